@@ -1,0 +1,88 @@
+// The single error exit, its recovery, and the checks that stand in for
+// floating-point traps and the Ctrl-C signal.
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+
+#include "core/core.h"
+
+void abort_to_prompt(int code) { throw abort_signal{code}; }
+
+void reset_after_abort() {
+    reset_session_state();
+    if (out_file != stdout) {
+        if (out_file != nullptr) fclose(out_file);
+        out_file = stdout;
+    }
+    for (int i = 0; i < eq_space_count; i++) {
+        if (eq_right_len[i] <= 0) eq_left_len[i] = 0;
+    }
+}
+
+void print_abort_message(int code) {
+    switch (code) {
+        case ABORT_QUIET: break;
+        case ABORT_ABRUPT: printf("Operation abruptly aborted.\n"); break;
+        default: printf("Operation aborted.\n"); break;
+    }
+}
+
+void fp_invalid() {
+    printf("Floating point value invalid!\n");
+    abort_to_prompt(ABORT_ERROR);
+}
+
+void fp_divide_by_zero() {
+    printf("Divide by zero error!\n");
+    abort_to_prompt(ABORT_ERROR);
+}
+
+void fp_overflow() {
+    printf("Floating point overflow!\n");
+    abort_to_prompt(ABORT_ERROR);
+}
+
+double check_fp_result(double value) {
+    if (std::isnan(value)) fp_invalid();
+    if (std::isinf(value)) fp_overflow();
+    return value;
+}
+
+void math_error(math_fault kind) {
+    switch (kind) {
+        case math_fault::domain:
+            if (domain_error_ok) {
+                domain_error_ok = false;
+                return;
+            }
+            printf("Domain error in constant!\n");
+            break;
+        case math_fault::singularity: printf("Singularity error in constant!\n"); break;
+        case math_fault::overflow: printf("Overflow error in constant!\n"); break;
+        case math_fault::underflow: printf("Underflow error in constant!\n"); break;
+        case math_fault::total_loss: printf("Total loss of significance in constant!\n"); break;
+        case math_fault::partial_loss:
+            printf("Partial loss of significance in constant!\n");
+            break;
+    }
+    abort_to_prompt(ABORT_ERROR);
+}
+
+namespace {
+extern "C" void on_interrupt(int) { interrupt_requested = 1; }
+}  // namespace
+
+void install_interrupt_handler() {
+    struct sigaction action {};
+    action.sa_handler = on_interrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: a read at the prompt returns EINTR
+    sigaction(SIGINT, &action, nullptr);
+}
+
+void poll_interrupt() {
+    if (!interrupt_requested) return;
+    interrupt_requested = 0;
+    printf("\n");
+    abort_to_prompt(ABORT_ABRUPT);
+}

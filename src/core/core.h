@@ -1,0 +1,171 @@
+// Interpreter core: token primitives, equation spaces, the single error exit,
+// the command loop, argument scanners and the command table.
+#pragma once
+
+#include <cstdio>
+
+#include "core/state.h"
+#include "core/token.h"
+
+// --- Token primitives ---------------------------------------------------
+
+// Copies count tokens; correct for overlapping ranges in either direction.
+void block_move(token* dest, const token* src, int count);
+
+// Lowest operator level (n > 1) or the single token's level (n == 1).
+// Aborts with code 2 on an empty expression.
+int min_level(const token* e, int n);
+
+// Raises the operator at odd index i and its two complete operands one level.
+void enclose_operator(token* e, int n, int i);
+
+// Makes room for count tokens at index at (shifting the tail right), after
+// checking the 500-token limit; aborts through error_too_big when it would
+// overflow. The new slots hold whatever was there.
+void insert_gap(token* e, int& n, int at, int count);
+
+// Removes count tokens at index at, shifting the tail left.
+void remove_tokens(token* e, int& n, int at, int count);
+
+// --- Equation spaces ----------------------------------------------------
+
+// Start-up allocation of the seven spaces and scratch_expr; exits on failure.
+void alloc_spaces();
+
+// Index of an empty space (current first, then upward with wrap-around);
+// prints the storage messages and aborts with code 3 when all are in use.
+int next_empty_space();
+
+// Prints the too-large message and aborts with code 2.
+[[noreturn]] void error_too_big();
+
+// Empties every space, makes space 0 current and clears the sign flags.
+void clear_all_spaces();
+
+// Recomputes sign_used from the stored equations.
+void mark_sign_vars();
+
+// --- Variable names -----------------------------------------------------
+
+// Reads a variable name at text. Returns the position after it and stores the
+// code, or returns nullptr (code untouched) when no valid name starts there.
+// Sets the sign_used flag of every subscripted sign variable it reads.
+const char* parse_var_name(int32_t& code, const char* text);
+
+// Width of the name in characters; writes it to out_file when print is set.
+int print_var(int32_t code, bool print);
+
+// --- Errors, faults and the interrupt ------------------------------------
+
+// What abort_to_prompt throws; only abort points catch it.
+struct abort_signal {
+    int code;
+};
+
+constexpr int ABORT_ERROR = 2;   // ordinary errors: "Operation aborted."
+constexpr int ABORT_QUIET = 3;   // the message is already out
+constexpr int ABORT_ABRUPT = 13; // consistency failures and Ctrl-C
+
+[[noreturn]] void abort_to_prompt(int code);
+
+// Recovery after any abort: restores the output stream and shared flags and
+// empties half-entered spaces.
+void reset_after_abort();
+
+// Prints what the command loop prints for an abort code (nothing for 3).
+void print_abort_message(int code);
+
+// Floating-point faults found by checking results instead of trapping.
+[[noreturn]] void fp_invalid();         // "Floating point value invalid!"
+[[noreturn]] void fp_divide_by_zero();  // "Divide by zero error!"
+[[noreturn]] void fp_overflow();        // "Floating point overflow!"
+
+// Returns value, or aborts when it is a NaN (invalid) or infinite (overflow).
+double check_fp_result(double value);
+
+// Math-library errors, by kind; a domain error is tolerated once while
+// domain_error_ok is set (it is then cleared and math_error returns).
+enum class math_fault { domain, singularity, overflow, underflow, total_loss, partial_loss };
+void math_error(math_fault kind);
+
+// Installs the Ctrl-C handler (sets interrupt_requested only).
+void install_interrupt_handler();
+
+// Called at the top of every engine loop cycle: after Ctrl-C prints a line
+// end and aborts with code 13.
+void poll_interrupt();
+
+// --- Command loop --------------------------------------------------------
+
+constexpr const char TARQUEL_VERSION[] = "7.2";
+
+constexpr int LINE_BUFFER_SIZE = 6000;  // characters, terminator included
+constexpr int ARG_BUFFER_SIZE = 200;
+
+// Classifies and runs one input line; modifies it in place. 0 on failure.
+int process_line(char* line);
+
+// Banner, command-line files, then the command loop; does not return.
+[[noreturn]] void run_interpreter();
+
+// Cleans a line: strips bit 7 and line ends, decides on the caret, cuts the comment.
+void prepare_line(char* line);
+
+// Draws the error caret under column (relative to input_column) when enabled.
+void show_caret(int column);
+
+// Writes the reset and normal colour escapes when colour is on.
+void default_color();
+
+// Reads one line from standard input into buf (size LINE_BUFFER_SIZE).
+// Returns 1 for a line, 0 at end of input, and -1 when the line was longer
+// than the buffer: it is then refused with a message and buf is empty.
+int read_input_line(char* buf);
+
+// Ends the program as the quit command does.
+[[noreturn]] void quit_program();
+
+// Name of the temporary file the edit hand-over uses (deleted on quit).
+extern const char* const temp_file_name;
+
+// --- Argument scanners ---------------------------------------------------
+
+char* skip_space(char* p);
+char* skip_alpha(char* p);
+char* skip_number(char* p);
+char* skip_word(char* p);
+void to_lower(char* p);
+bool is_all(const char* p);
+bool extra_chars(char* p);
+int get_eq_number(char* p);
+bool get_range(char*& p, int& first, int& last);
+
+// --- Command table -------------------------------------------------------
+
+using command_handler = int (*)(char* args);
+
+struct command_row {
+    const char* name;
+    command_handler handler;
+    const char* usage;
+    const char* description;
+};
+
+constexpr int COMMAND_COUNT = 30;
+extern const command_row command_table[COMMAND_COUNT];
+
+// Row matching the command word of length len by the abbreviation rule, or nullptr.
+const command_row* find_command(const char* word, int len);
+
+// Handlers owned by the core.
+int list_cmd(char* args);
+int clear_cmd(char* args);
+int copy_cmd(char* args);
+int debug_cmd(char* args);
+int pause_cmd(char* args);
+int remark_cmd(char* args);
+int quit_cmd(char* args);
+int help_cmd(char* args);
+
+// Stand-in for handlers whose subsystem is not built yet.
+int not_available_cmd(char* args);

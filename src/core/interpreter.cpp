@@ -1,0 +1,253 @@
+// The command loop and the classification of one input line: selection,
+// command, equation entry, solve request or bare expression.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "core/core.h"
+#include "files/files.h"
+#include "io/io.h"
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_letter(char c) { return c >= 'a' && c <= 'z'; }
+bool is_white(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+void empty_space(int space) {
+    eq_left_len[space] = 0;
+    eq_right_len[space] = 0;
+}
+
+bool is_solve_target(const token* e, int n) {
+    if (n != 1) return false;
+    return e[0].kind == TOK_VARIABLE || (e[0].kind == TOK_CONSTANT && e[0].number == 0.0);
+}
+
+bool holds_normal_variable(const token* e, int n) {
+    for (int i = 0; i < n; i += 2) {
+        if (is_normal_variable(e[i])) return true;
+    }
+    return false;
+}
+
+// A line that names a variable (or 0) alone asks to solve the current equation.
+int solve_request(int space) {
+    empty_space(space);
+    input_fault = false;
+    printf("Solving is not available yet.\n");
+    return 0;
+}
+
+// A line holding only an expression: its value when it is numeric.
+int bare_expression(int space) {
+    if (eq_right_len[space] == 0) {
+        block_move(eq_right[space], eq_left[space], eq_left_len[space]);
+        eq_right_len[space] = eq_left_len[space];
+    }
+    eq_left[space][0] = make_variable(VB_SPECIAL, 1);
+    eq_left_len[space] = 1;
+    if (holds_normal_variable(eq_right[space], eq_right_len[space])) {
+        printf("Please enter a command or an equation with one equals sign\n");
+        printf("or a variable to solve for or type \"help\" for a list of commands.\n");
+        empty_space(space);
+        return 0;
+    }
+    empty_space(space);
+    input_fault = false;
+    printf("Numeric evaluation is not available yet.\n");
+    return 0;
+}
+
+// Parses "left = right" from text into the space; 0 after a parse error.
+int enter_equation(char* line, char* text, int space, bool organize_only) {
+    (void)organize_only;
+    input_column += static_cast<int>(text - line);
+    // The right count is cleared first so that an abort part-way leaves a
+    // space the recovery recognises as half-entered.
+    eq_right_len[space] = 0;
+    const char* rest = parse_expr(eq_left[space], eq_left_len[space], text);
+    if (rest == nullptr) {
+        empty_space(space);
+        return 0;
+    }
+    input_column += static_cast<int>(rest - text);
+    if (parse_expr(eq_right[space], eq_right_len[space], rest) == nullptr) {
+        empty_space(space);
+        return 0;
+    }
+    const int left_n = eq_left_len[space];
+    const int right_n = eq_right_len[space];
+    if (left_n == 0 && right_n == 0) return 1;
+    if (left_n > 0 && right_n > 0) {
+        current_eq = space;
+        list_eq(current_eq);
+        return 1;
+    }
+    if (is_solve_target(eq_left[space], left_n) || is_solve_target(eq_right[space], right_n)) {
+        return solve_request(space);
+    }
+    return bare_expression(space);
+}
+
+// "#n", "#n: equation" or "#n equation".
+int select_space(char* line, char* p) {
+    p = skip_space(p + 1);
+    if (!is_digit(*p)) {
+        show_caret(static_cast<int>(p - line));
+        printf("Missing equation number to select.\n");
+        return 0;
+    }
+    char* digits = p;
+    long number = 0;
+    for (; is_digit(*p); p++) {
+        if (number < 1000000) number = number * 10 + (*p - '0');
+    }
+    const long space = number - 1;
+    if (space < 0 || space >= eq_space_count) {
+        show_caret(static_cast<int>(digits - line));
+        printf("Equation number out of range.\n");
+        return 0;
+    }
+    bool organize_only = false;
+    if (*p == ':') {
+        organize_only = true;
+        p++;
+    }
+    p = skip_space(p);
+    if (*p == '\0') {
+        current_eq = static_cast<int>(space);
+        if (eq_left_len[current_eq] <= 0) {
+            printf("Undefined equation.\n");
+        } else {
+            list_eq(current_eq);
+        }
+        return 1;
+    }
+    if (strchr(p, '=') == nullptr) {
+        show_caret(static_cast<int>(p - line));
+        printf("Not a valid equation!\n");
+        return 0;
+    }
+    return enter_equation(line, p, static_cast<int>(space), organize_only);
+}
+
+int run_command(char* line, char* word_end, const command_row& row) {
+    char* args = skip_space(word_end);
+    input_fault = false;
+    input_column += static_cast<int>(args - line);
+    if (strlen(args) >= ARG_BUFFER_SIZE) {
+        printf("Error: Command line too long.\n");
+        return 0;
+    }
+    char arg_buffer[ARG_BUFFER_SIZE];
+    strcpy(arg_buffer, args);
+    const int result = row.handler(arg_buffer);
+    if (input_fault) printf("Usage: %s %s\n", row.name, row.usage);
+    return result;
+}
+
+}  // namespace
+
+void show_caret(int column) {
+    if (!caret_enabled) return;
+    printf("%*s^ ", input_column + column, "");
+}
+
+void prepare_line(char* line) {
+    caret_enabled = true;
+    for (char* p = line; *p != '\0'; p++) *p = static_cast<char>(*p & 0x7f);
+    size_t length = strlen(line);
+    while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r')) line[--length] = '\0';
+    if (static_cast<int>(length) + input_column >= 80) {
+        caret_enabled = false;
+    } else {
+        for (const char* p = line; *p != '\0'; p++) {
+            if (*p != ' ' && is_white(*p)) caret_enabled = false;
+        }
+    }
+    char* comment = strchr(line, ';');
+    if (comment != nullptr) *comment = '\0';
+}
+
+int process_line(char* line) {
+    input_fault = true;
+    mark_sign_vars();
+    numerators_only = unfactor_numerators;
+    prepare_line(line);
+    char* p = skip_space(line);
+    to_lower(p);
+    if (*p == '#') return select_space(line, p);
+
+    char* word_end = p;
+    while (is_letter(*word_end)) word_end++;
+    const command_row* row = find_command(p, static_cast<int>(word_end - p));
+    if (row != nullptr) return run_command(line, word_end, *row);
+    return enter_equation(line, p, next_empty_space(), false);
+}
+
+void default_color() {
+    if (ansi_color) printf("\033[0m\033[%dm", color_table[0]);
+}
+
+int read_input_line(char* buf) {
+    fflush(stdout);
+    int length = 0;
+    bool too_long = false;
+    for (;;) {
+        const int c = getc(stdin);
+        if (c == EOF) {
+            if (ferror(stdin) && errno == EINTR) {
+                clearerr(stdin);
+                poll_interrupt();
+                continue;
+            }
+            if (length == 0 && !too_long) return 0;
+            break;
+        }
+        if (c == '\n') break;
+        if (length < LINE_BUFFER_SIZE - 1) {
+            buf[length++] = static_cast<char>(c);
+        } else {
+            too_long = true;
+        }
+    }
+    buf[length] = '\0';
+    if (too_long) {
+        buf[0] = '\0';
+        printf("Error: Input line longer than %d characters; line ignored.\n", LINE_BUFFER_SIZE - 1);
+        return -1;
+    }
+    return 1;
+}
+
+void run_interpreter() {
+    printf("Leaving tutorial and entering Tarquel.\n\n");
+    printf("Tarquel Version %s (algebraic manipulator).\n", TARQUEL_VERSION);
+    if (ansi_color) printf("\nANSI color mode enabled.\n");
+    default_color();
+    printf("\n");
+    clear_all_spaces();
+    try {
+        read_argument_files();
+    } catch (const abort_signal& a) {
+        reset_after_abort();
+        print_abort_message(a.code);
+    }
+    install_interrupt_handler();
+    char line[LINE_BUFFER_SIZE];
+    for (;;) {
+        try {
+            input_column = printf("%d%s", current_eq + 1, "-> ");
+            const int got = read_input_line(line);
+            if (got == 0) quit_program();
+            if (got < 0) continue;
+            if (process_line(line) == 0) {
+                fputs(input_fault ? "Hit F3 to edit command line.\n" : "Command returned with error.\n", stdout);
+            }
+        } catch (const abort_signal& a) {
+            reset_after_abort();
+            print_abort_message(a.code);
+        }
+    }
+}

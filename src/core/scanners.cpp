@@ -1,0 +1,134 @@
+// Argument scanners shared by the command handlers: skippers, equation
+// numbers and ranges.
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "core/core.h"
+
+namespace {
+
+bool is_plain_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The standard integer conversion (0 without a leading number), clamped so
+// that a long digit run cannot overflow.
+int leading_number(const char* p) {
+    const long value = strtol(p, nullptr, 10);
+    if (value > INT_MAX / 2) return INT_MAX / 2;
+    if (value < INT_MIN / 2) return INT_MIN / 2;
+    return static_cast<int>(value);
+}
+
+bool in_range(int space) { return space >= 0 && space < eq_space_count; }
+
+bool range_is_empty(int first, int last) {
+    for (int i = first; i <= last; i++) {
+        if (eq_left_len[i] > 0) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+char* skip_space(char* p) {
+    while (is_plain_space(*p)) p++;
+    return p;
+}
+
+char* skip_alpha(char* p) {
+    while (is_letter(*p)) p++;
+    return p;
+}
+
+char* skip_number(char* p) {
+    while (is_digit(*p)) p++;
+    return skip_space(p);
+}
+
+char* skip_word(char* p) {
+    while (*p != '\0' && !is_plain_space(*p) && (static_cast<unsigned char>(*p) & 0x80) == 0) p++;
+    return skip_space(p);
+}
+
+void to_lower(char* p) {
+    for (; *p != '\0'; p++) {
+        if (*p >= 'A' && *p <= 'Z') *p = static_cast<char>(*p - 'A' + 'a');
+    }
+}
+
+bool is_all(const char* p) { return p[0] == 'a' && p[1] == 'l' && p[2] == 'l' && !is_letter(p[3]); }
+
+bool extra_chars(char* p) {
+    p = skip_space(p);
+    if (*p == '\0') return false;
+    input_fault = true;
+    printf("ERROR: Extra characters on command line.\n");
+    return true;
+}
+
+int get_eq_number(char* p) {
+    int space = current_eq;
+    if (*p != '\0') {
+        space = leading_number(p) - 1;
+        p = skip_number(p);
+        if (!in_range(space)) {
+            printf("Invalid equation number.\n");
+            input_fault = true;
+            return -1;
+        }
+        if (extra_chars(p)) return -1;
+    }
+    if (eq_left_len[space] <= 0) {
+        printf("Undefined equation.\n");
+        return -1;
+    }
+    return space;
+}
+
+bool get_range(char*& p, int& first, int& last) {
+    if (is_all(p)) {
+        p = skip_space(p + 3);
+        first = 0;
+        last = eq_space_count - 1;
+        if (range_is_empty(first, last)) {
+            printf("All equation spaces are empty.\n");
+            return false;
+        }
+        return true;
+    }
+    first = current_eq;
+    if (is_digit(*p)) first = leading_number(p) - 1;
+    if (!in_range(first)) {
+        printf("Invalid equation number.\n");
+        input_fault = true;
+        return false;
+    }
+    p = skip_number(p);
+    if (*p == '-') {
+        p = skip_space(p + 1);
+        last = leading_number(p) - 1;
+        if (!in_range(last)) {
+            printf("Invalid equation number range.\n");
+            input_fault = true;
+            return false;
+        }
+        if (last < first) std::swap(first, last);
+        p = skip_number(p);
+        if (range_is_empty(first, last)) {
+            printf("No equations defined in specified range.\n");
+            return false;
+        }
+        return true;
+    }
+    if (eq_left_len[first] <= 0) {
+        printf("Undefined equation.\n");
+        return false;
+    }
+    last = first;
+    return true;
+}

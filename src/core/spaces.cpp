@@ -1,0 +1,82 @@
+// The seven equation spaces: start-up allocation and the search for an empty one.
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/core.h"
+
+void alloc_spaces() {
+    void* reserve = malloc(4096);
+    if (reserve == nullptr) {
+        printf("Not enough memory.\n");
+        exit(1);
+    }
+    scratch_expr = static_cast<token*>(malloc(sizeof(token) * SCRATCH_EXPR_TOKENS));
+    if (scratch_expr == nullptr) {
+        printf("Not enough memory.\n");
+        exit(1);
+    }
+    int pairs = 0;
+    for (; pairs < EQ_SPACE_MAX; pairs++) {
+        eq_left[pairs] = static_cast<token*>(malloc(sizeof(token) * MAX_EXPR_TOKENS));
+        if (eq_left[pairs] == nullptr) break;
+        eq_right[pairs] = static_cast<token*>(malloc(sizeof(token) * MAX_EXPR_TOKENS));
+        if (eq_right[pairs] == nullptr) {
+            free(eq_left[pairs]);
+            eq_left[pairs] = nullptr;
+            break;
+        }
+    }
+    // The reserve goes back only now, so those bytes stay free for later.
+    free(reserve);
+    eq_space_count = pairs;
+    clear_all_spaces();
+    if (pairs < EQ_SPACE_MAX) {
+        printf("Not enough memory.\n");
+        exit(1);
+    }
+}
+
+int next_empty_space() {
+    int candidate = current_eq;
+    int probes = 1;
+    while (probes <= eq_space_count && eq_left_len[candidate] > 0) {
+        candidate = (candidate + 1) % eq_space_count;
+        probes++;
+    }
+    if (probes > eq_space_count) {
+        printf("Out of equation storage space.\n");
+        printf("Use the 'clear' command on unnecessary equations and try again.\n");
+        abort_to_prompt(ABORT_QUIET);
+    }
+    return candidate;
+}
+
+void error_too_big() {
+    printf("Expression too large.\n");
+    abort_to_prompt(ABORT_ERROR);
+}
+
+void clear_all_spaces() {
+    current_eq = 0;
+    for (int i = 0; i < EQ_SPACE_MAX; i++) eq_left_len[i] = 0;
+    for (bool& flag : sign_used) flag = false;
+}
+
+namespace {
+void mark_side(const token* e, int n) {
+    for (int i = 0; i < n; i += 2) {
+        if (e[i].kind == TOK_VARIABLE && var_base(e[i].var_code) == VB_SIGN) {
+            sign_used[var_subscript_field(e[i].var_code)] = true;
+        }
+    }
+}
+}  // namespace
+
+void mark_sign_vars() {
+    for (bool& flag : sign_used) flag = false;
+    for (int i = 0; i < eq_space_count; i++) {
+        if (eq_left_len[i] <= 0) continue;
+        mark_side(eq_left[i], eq_left_len[i]);
+        mark_side(eq_right[i], eq_right_len[i]);
+    }
+}

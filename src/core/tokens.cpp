@@ -1,0 +1,54 @@
+// Primitives on token arrays: moving runs, levels, enclosing an operator.
+#include <cstdio>
+#include <cstring>
+
+#include "core/core.h"
+
+void block_move(token* dest, const token* src, int count) {
+    if (count <= 0 || dest == src) return;
+    // memmove copies backwards when dest lies above src, so an insertion
+    // shift never overwrites tokens it has yet to copy.
+    std::memmove(static_cast<void*>(dest), static_cast<const void*>(src),
+                 static_cast<size_t>(count) * sizeof(token));
+}
+
+int min_level(const token* e, int n) {
+    if (n <= 0) {
+        printf("Programming error in call to min_level()!\n");
+        abort_to_prompt(ABORT_ERROR);
+    }
+    if (n == 1) return e[0].level;
+    int lowest = e[1].level;
+    for (int op = 3; op < n - 1; op += 2) {
+        if (e[op].level < lowest) lowest = e[op].level;
+    }
+    return lowest;
+}
+
+void enclose_operator(token* e, int n, int i) {
+    const int level = e[i].level;
+    e[i].level++;
+
+    const int left_level = e[i - 1].level;
+    e[i - 1].level++;
+    if (left_level > level) {
+        for (int k = i - 2; k >= 0 && e[k].level > level; k--) e[k].level++;
+    }
+
+    const int right_level = e[i + 1].level;
+    e[i + 1].level++;
+    if (right_level > level) {
+        for (int k = i + 2; k < n && e[k].level > level; k++) e[k].level++;
+    }
+}
+
+void insert_gap(token* e, int& n, int at, int count) {
+    if (n + count > MAX_EXPR_TOKENS) error_too_big();
+    block_move(e + at + count, e + at, n - at);
+    n += count;
+}
+
+void remove_tokens(token* e, int& n, int at, int count) {
+    block_move(e + at, e + at + count, n - at - count);
+    n -= count;
+}

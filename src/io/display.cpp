@@ -1,0 +1,84 @@
+// Single-line display of expressions and equations, and the debug displays.
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/core.h"
+#include "io/io.h"
+
+const int color_table[COLOR_COUNT] = {32, 33, 31, 35, 34, 36, 37};
+
+namespace {
+
+// Colour for a depth relative to base; only on the terminal stream.
+void color_escape(int depth, int base) {
+    if (!ansi_color || out_file != stdout) return;
+    printf("\033[%dm", color_table[((depth - base) % COLOR_COUNT + COLOR_COUNT) % COLOR_COUNT]);
+}
+
+const char operator_chars[] = {'\0', '+', '-', '*', '/', '^'};
+
+}  // namespace
+
+void print_expr(const token* e, int n) {
+    if (n <= 0) return;
+    const int base = min_level(e, n);
+    int depth = base;
+    for (int i = 0; i < n; i++) {
+        const int step = depth - e[i].level;
+        for (int k = abs(step); k > 0; k--) {
+            if (step > 0) {
+                depth--;
+                fputc(')', out_file);
+                color_escape(depth, base);
+            } else {
+                depth++;
+                color_escape(depth, base);
+                fputc('(', out_file);
+            }
+        }
+        const token& t = e[i];
+        if (t.kind == TOK_CONSTANT) {
+            fprintf(out_file, high_precision ? "%.20lg" : "%.14lg", t.number);
+        } else if (t.kind == TOK_VARIABLE) {
+            print_var(t.var_code, true);
+        } else if (t.op_code == OP_FACTORIAL) {
+            fputc('!', out_file);
+            i++;  // the dummy operand
+        } else if (t.op_code >= OP_PLUS && t.op_code <= OP_POWER) {
+            fputc(operator_chars[t.op_code], out_file);
+        }
+    }
+    while (depth > base) {
+        fputc(')', out_file);
+        depth--;
+        color_escape(depth, base);
+    }
+}
+
+int list_eq(int space) {
+    if (eq_left_len[space] <= 0) return 0;
+    fprintf(out_file, "#%d: ", space + 1);
+    print_expr(eq_left[space], eq_left_len[space]);
+    fprintf(out_file, " = ");
+    print_expr(eq_right[space], eq_right_len[space]);
+    fprintf(out_file, "\n");
+    return 1;
+}
+
+void debug_sides(int level, const token* left, int left_n, const token* right, int right_n) {
+    if (debug_level < level) return;
+    printf("debug %d: ", level);
+    print_expr(left, left_n);
+    printf(" = ");
+    print_expr(right, right_n);
+    printf("\n");
+}
+
+void debug_eq(int level) { debug_sides(level, work_a, work_a_len, work_b, work_b_len); }
+
+void debug_expr(int level, const token* e, int n) {
+    if (debug_level < level) return;
+    printf("debug %d: ", level);
+    print_expr(e, n);
+    printf("\n");
+}

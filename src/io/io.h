@@ -1,0 +1,37 @@
+// Expression input and output: the parser and the single-line display with
+// the debug displays.
+#pragma once
+
+#include <cstdint>
+
+#include "core/token.h"
+
+// Parses one side of an equation into e (capacity MAX_EXPR_TOKENS). Returns
+// the position after the side (just past "=" when it ended at one), or
+// nullptr after printing an error message (count then 0). Caret columns are
+// counted from text; the caller sets input_column to its screen column.
+const char* parse_expr(token* e, int& n, const char* text);
+
+// Applies precedence to a freshly parsed expression.
+void assign_levels(token* e, int n);
+
+// Replaces e# and p# by their values. Returns 1 when it replaced any.
+int subst_constants(token* e, int n);
+
+// Value of e# or p# (1), or 0 for every other code.
+int constant_value(int32_t code, double& value);
+
+// ANSI colour numbers by depth relative to the expression's base level.
+constexpr int COLOR_COUNT = 7;
+extern const int color_table[COLOR_COUNT];
+
+// Writes the expression on one line to out_file, no line end.
+void print_expr(const token* e, int n);
+
+// Shows "#N: left = right" for a stored space; 0 (nothing written) when empty.
+int list_eq(int space);
+
+// Debug displays, shown when debug_level is at least level.
+void debug_eq(int level);  // work_a = work_b
+void debug_sides(int level, const token* left, int left_n, const token* right, int right_n);
+void debug_expr(int level, const token* e, int n);
