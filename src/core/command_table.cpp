@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "commands/commands.h"
 #include "core/core.h"
 
 int not_available_cmd(char*) {
@@ -11,7 +12,7 @@ int not_available_cmd(char*) {
 }
 
 const command_row command_table[COMMAND_COUNT] = {
-    {"calculate", not_available_cmd, "[<equation number>]",
+    {"calculate", calculate, "[<equation number>]",
      "Temporarily plug values into the right side of an eq. and display."},
     {"clear", clear_cmd, "[<equation number range>]",
      "Delete equation(s) so equation space can be reused."},

@@ -4,9 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "commands/commands.h"
 #include "core/core.h"
 #include "files/files.h"
 #include "io/io.h"
+#include "simplify/simplify.h"
+#include "solve/solve.h"
 
 namespace {
 
@@ -33,11 +36,20 @@ bool holds_normal_variable(const token* e, int n) {
 
 // A line that names a variable (or 0) alone asks to solve the current equation.
 int solve_request(int space) {
-    empty_space(space);
+    if (solve_space(space, current_eq)) {
+        list_eq(current_eq);
+        return 1;
+    }
     input_fault = false;
-    printf("Solving is not available yet.\n");
     return 0;
 }
+
+// Makes a space current for a while; the previous one comes back on any exit.
+struct current_eq_scope {
+    int saved = current_eq;
+    explicit current_eq_scope(int space) { current_eq = space; }
+    ~current_eq_scope() { current_eq = saved; }
+};
 
 // A line holding only an expression: its value when it is numeric.
 int bare_expression(int space) {
@@ -53,15 +65,37 @@ int bare_expression(int space) {
         empty_space(space);
         return 0;
     }
+    {
+        current_eq_scope scope(space);
+        char no_args[] = "";
+        calculate(no_args);
+    }
     empty_space(space);
-    input_fault = false;
-    printf("Numeric evaluation is not available yet.\n");
-    return 0;
+    return 1;
 }
 
 // Parses "left = right" from text into the space; 0 after a parse error.
+// The simplification a freshly entered equation gets ("#n:" asks for level
+// normalization only). A line whose simplification aborts keeps nothing: the
+// guard empties the space on the way out.
+void simplify_entered(int space, bool organize_only) {
+    struct empty_on_abort {
+        int space;
+        bool done = false;
+        ~empty_on_abort() {
+            if (!done) empty_space(space);
+        }
+    } guard{space};
+    if (organize_only) {
+        organize(eq_left[space], eq_left_len[space]);
+        organize(eq_right[space], eq_right_len[space]);
+    } else {
+        simplify_entry_space(space);
+    }
+    guard.done = true;
+}
+
 int enter_equation(char* line, char* text, int space, bool organize_only) {
-    (void)organize_only;
     input_column += static_cast<int>(text - line);
     // The right count is cleared first so that an abort part-way leaves a
     // space the recovery recognises as half-entered.
@@ -81,6 +115,7 @@ int enter_equation(char* line, char* text, int space, bool organize_only) {
     if (left_n == 0 && right_n == 0) return 1;
     if (left_n > 0 && right_n > 0) {
         current_eq = space;
+        simplify_entered(space, organize_only);
         list_eq(current_eq);
         return 1;
     }

@@ -1,5 +1,7 @@
 // The small commands that manage equation spaces and the session:
 // list, clear, copy, debug, pause, remark and quit.
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,7 +45,9 @@ int copy_cmd(char* args) {
 }
 
 int debug_cmd(char* args) {
-    debug_level = static_cast<int>(strtol(args, nullptr, 10));
+    // Saturate: a huge number must not wrap round to a small or negative level.
+    const long value = strtol(args, nullptr, 10);
+    debug_level = static_cast<int>(std::clamp(value, static_cast<long>(INT_MIN), static_cast<long>(INT_MAX)));
     if (debug_level != 0) {
         printf("Debug level set to %d.\n", debug_level);
     } else {

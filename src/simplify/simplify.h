@@ -75,4 +75,238 @@ int compare_exprs(const token* e1, int len1, const token* e2, int len2, bool& di
 
 // --- Numeric evaluation -------------------------------------------------------
 
+// Evaluates left op right for two constants of one group into left. prev_op
+// is the operator in front of the left constant (a local 0 when it opens its
+// group) and is rewritten for sums and for a divisor turned into a factor.
+// A negative base with a fractional exponent is left alone with
+// domain_error_ok clear, for the caller to handle. Returns 0 only for an
+// unknown op; numeric faults abort with code 2.
+int calc(int16_t& prev_op, double& left, int op, double right);
+
+// Folds every constant found directly at a group's level into the group's
+// first constant, recursively. Returns bit 0 when a pair was folded and bit 1
+// when a power of a negative constant was rewritten with i# (the caller must
+// run it again). Without make_imaginary such a power stops the group's fold.
+int fold_constants(token* e, int& n, bool make_imaginary);
+
+// fold_constants' worker for the group at level that starts at start.
+int fold_level(token* e, int& n, int start, int level, bool make_imaginary);
+
+// Removes arithmetic identities (x+0, x*1, x/1, x^1, x^0, 1^x, 0*x, 0/x) and
+// normalizes signs and constant placement. Returns 1 when it removed
+// something; sign flips, constant moves and divisor conversions alone do not
+// count. A constant zero divisor aborts.
+int elim_identities(token* e, int& n);
+
+// 1 when fmod(x, 2.0) is exactly 0.0.
+int is_even(double x);
+
 // --- Power and imaginary-unit rewrites -----------------------------------------
+
+// (x^y)^z -> x^(y*z), for every power whose base is a power.
+int power_of_power(token* e, int& n);
+
+// neg_exponent on every power; only when none applied, split_const_exponent
+// on every power. May grow the expression (aborts past the limit).
+int simp_exponents(token* e, int& n);
+
+// x^-2 -> 1/x^2;  x^(-2*y) -> 1/x^(2*y), for the power at index k.
+int neg_exponent(token* e, int& n, int k);
+
+// c^(k*y) -> (c^k)^y;  c^(k/y) -> (c^k)^(1/y), for the power at index k.
+int split_const_exponent(token* e, int& n, int k);
+
+// i#^(2m) -> (-1)^m;  i#^3 -> i#*-1;  sign^3 -> sign^1;  (-1*x)^2 -> (1*x)^2.
+int reduce_unit_powers(token* e, int& n);
+
+// x/i# -> x*-1*i#;  x/(a+b*i#) -> x/((a+b*0)^2+(b*1)^2)*(a+b*(-1*i#)).
+// Rewrites at most one division per call. Uses scratch_expr.
+int complex_division(token* e, int& n);
+
+// --- Unfactoring ------------------------------------------------------------
+//
+// Multiplying out, in place. Every routine returns 1 when it changed the
+// expression and aborts through error_too_big before growing it past the
+// limit. Expansions are assembled in scratch_expr. The passes name themselves
+// on stdout at debug level 5 and above.
+
+// What uf_scan expands.
+enum : int {
+    UF_KIND_ALL = 0,     // product bases, otherwise repeated products
+    UF_KIND_TIMES = 1,   // products over a sum factor
+    UF_KIND_POWER = 2,   // powers of products
+    UF_KIND_PPLUS = 4,   // powers with a sum exponent
+    UF_KIND_REPEAT = 6,  // constant exponents above 1 as repeated products
+};
+
+// (a*b/c)^e -> a^e*b^e/c^e, to a fixed point.
+int uf_power(token* e, int& n);
+
+// x^(a+b-c) -> x^a*x^b/x^c, to a fixed point.
+int uf_pplus(token* e, int& n);
+
+// (x+1)^3 -> (x+1)*(x+1)*(x+1);  x^2.5 -> x^0.5*x*x;  x^3 stays. Fixed point.
+int uf_repeat(token* e, int& n);
+
+// a*(b+c)*d -> a*b*d + a*c*d, to a fixed point, never distributing over a
+// divisor. Outside numerators_only it first gathers each product's divisors
+// into one, and with keep_fractions it keeps a numerator over a sum divisor
+// together, so both sides of such a fraction are multiplied out separately.
+int uf_times(token* e, int& n);
+
+// Powers of products (otherwise repeated products) to a fixed point, then
+// uf_times.
+int ufactor(token* e, int& n);
+
+// uf_times, then simp_terms_loop and uf_times again until uf_times changes
+// nothing; the terms loop runs at least once.
+int uf_times_loop(token* e, int& n);
+
+// The full expansion: powers as in ufactor, then uf_times_loop.
+int unfactor_expr(token* e, int& n);
+
+// unfactor_expr on both sides of space i; 0 (nothing done) when it is empty.
+int unfactor_space(int i);
+
+// One scan of e expanding every group whose operator suits kind (UF_KIND_*);
+// after an expansion the scan resumes inside the rewritten group.
+int uf_scan(token* e, int& n, int kind);
+
+// Expands the group first..end-1 (exclusive end) at level b around the
+// operator at index op, as kind asks. Uses scratch_expr.
+int uf_expand(token* e, int& n, int first, int op, int end, int b, int kind);
+
+// Raises by two the dividend of every division whose divisor is or holds a
+// sum, so the dividend is expanded on its own. Returns 1 when it raised any.
+int protect_numerators(token* e, int n);
+
+// --- Loops and entry simplification -------------------------------------------
+// The loops run passes until a whole cycle changes nothing; none has an
+// iteration limit, and each polls for Ctrl-C (abort 13) once per cycle. Any
+// of them may abort through error_too_big or the consistency checks.
+
+// organize, fold_constants, elim_identities and power_of_power to a fixed
+// point, then check_expression once (and the fixed point again when it
+// reordered). Shows e at debug levels 6 (before) and 5 (after).
+void simp_loop(token* e, int& n);
+
+// simp_loop with simp_exponents, then merge_common_bases, reduce_unit_powers,
+// merge_like_terms, complex_division until none changes. Returns the number
+// of cycles (1 when none of those four changed anything).
+int simp_terms_loop(token* e, int& n);
+
+// The full loop. v and d go to pull_common_divisors/pull_common_factors
+// (v = 0: no filter, VB_EXACT_MATCH: exact matches only). merge_exponents
+// adds merge_common_exponents; div_mode 1 or 2 adds add_fractions_pass (2:
+// any sum, also for extract_constant_factor); merge_bases chooses
+// merge_common_bases (1) or div_itself (0). Always returns 0.
+int elim_loop(token* e, int& n, int32_t v, double d, int merge_exponents, int div_mode,
+              int merge_bases);
+
+// simp_terms_loop and pull_common_factors(v) until the latter changes nothing.
+void pull_factors_loop(token* e, int& n, int32_t v);
+
+// simp_terms_loop, then extract_constant_factor or pull_common_divisors(v),
+// until neither changes anything.
+void pull_divisors_loop(token* e, int& n, int32_t v);
+
+// simp_loop, then simp_exponents, div_itself, reduce_unit_powers,
+// merge_like_terms, extract_constant_factor, pull_common_divisors(v), until
+// none changes anything.
+void divisors_elim_loop(token* e, int& n, int32_t v);
+
+// Collects terms variable by variable, the most frequent variable first.
+// Prints "Warning: Too many variables!" past 200 distinct variables and
+// goes on with the 200 smallest var_codes.
+void collect_by_variables(token* e, int& n);
+
+// x*y/x -> 1*y;  x*y/(-1*x) -> -1*y, whole factors only, a divisor never
+// against another divisor. Returns 1 when it cancelled anything. A corrupt
+// operator position prints "Optimization error." and leaves that group.
+int div_itself(token* e, int& n);
+int div_itself(token* e, int& n, int start, int level);
+
+// simplify_basic on both sides of space i; "Undefined equation." when empty.
+void simplify_entry_space(int i);
+
+// The light simplification: the full loop with no variable preference,
+// merging exponents and bases, no fraction addition.
+void simplify_basic(token* e, int& n);
+
+// The full loop with fraction addition; merges exponents only when flag is 0.
+void simplify_div(token* e, int& n, int flag);
+
+// The full loop pulling only factors that hold v; simplify_basic when v is 0.
+void factor_expr(token* e, int& n, int32_t v);
+
+// --- Pair walkers -------------------------------------------------------------
+//
+// "Every pair of terms" and "every pair of factors", written once: the walker
+// owns the level and operator-position arithmetic and the restart after a
+// change; a pass supplies only the routine that tries one pair.
+
+// Tries the operand at i1 (len1 tokens) with the later operand at i2 (len2)
+// of the group that starts at loc; L is one level deeper than the group. On
+// success it has replaced the first operand, removed the second with its
+// operator, updated n and returns 1; otherwise e is untouched and it
+// returns 0.
+using pair_routine = int (*)(token* e, int& n, int loc, int i1, int len1, int i2, int len2,
+                             int L, const void* ctx);
+
+// Which groups a pair walk combines in.
+enum class group_class { sum, product };
+
+// When the group at level starting at loc is of class cls, tries every
+// ordered pair of its operands (first left to right, then each later one
+// left to right; after a success the combined first operand is tried again
+// with the one after it). Returns 1 when a pair combined, without looking
+// deeper; otherwise walks the groups inside and returns 1 when any changed.
+int group_pairs_walk(token* e, int& n, int loc, int level, group_class cls,
+                     pair_routine try_pair, const void* ctx);
+
+// Called on a parenthesized group at its level; 1 when it changed e.
+using group_visitor = int (*)(token* e, int& n, int loc, int level, const void* ctx);
+
+// Calls visit on each run deeper than level inside the group at level that
+// starts at loc, left to right, at level+1. Returns 1 when any call did;
+// with first_only it stops at the first such call.
+int visit_subgroups(token* e, int& n, int loc, int level, group_visitor visit, const void* ctx,
+                    bool first_only);
+
+// op_code of the first operator at exactly level in the group that starts at
+// loc, or 0 when the group has none (a lone operand).
+int group_operator(const token* e, int n, int loc, int level);
+
+// Index just past the operand that starts at start in a group at level: the
+// first operator at or below level, or n.
+int operand_end(const token* e, int n, int start, int level);
+
+// Index just past the factor that starts at start inside [start, end): the
+// first OP_TIMES or OP_DIVIDE at exactly level, or end.
+int factor_end(const token* e, int end, int start, int level);
+
+// The OP_TIMES or OP_DIVIDE before the factor at start, OP_TIMES when the
+// factor opens its range at first.
+int factor_operator(const token* e, int first, int start);
+
+// Index of the first OP_POWER at exactly level in [start, end), or -1.
+int find_power(const token* e, int start, int end, int level);
+
+// Appends tokens to a combined term under construction (in scratch_expr).
+// Every append checks first that the term stays within MAX_EXPR_TOKENS and
+// otherwise leaves through error_too_big.
+struct term_builder {
+    token* out;
+    int len;
+};
+void put_token(term_builder& b, const token& t);
+void put_constant(term_builder& b, double value, int level);
+void put_operator(term_builder& b, int op, int level);
+// Copies count tokens from src, each raised by raise levels.
+void put_copy(term_builder& b, const token* src, int count, int raise);
+
+// Replaces the operand at i1 (len1 tokens) by the len combined tokens and
+// removes the later operand at i2 (len2) with the operator before it.
+// Aborts through error_too_big when the result would pass the limit.
+void splice_pair(token* e, int& n, int i1, int len1, int i2, int len2, const token* combined,
+                 int len);

@@ -1,0 +1,339 @@
+// Factoring pairs of terms of a sum: like terms, common divisors and common
+// factors, including the smaller of two powers of one base.
+#include <cmath>
+
+#include "core/core.h"
+#include "poly/poly.h"
+#include "simplify/simplify.h"
+
+namespace {
+
+// What try_candidates tells its caller about one pair of candidate factors.
+constexpr int NEXT_CANDIDATE = 0;
+constexpr int GIVE_UP_PAIR = -1;
+
+struct sum_walk {
+    int32_t v;
+    double d;
+    sum_mode mode;
+};
+
+int try_term_pair(token* e, int& n, int loc, int i1, int len1, int i2, int len2, int L,
+                  const void* ctx) {
+    const auto* walk = static_cast<const sum_walk*>(ctx);
+    return pull_from_term_pair(e, n, loc, i1, len1, i2, len2, L,
+                               walk->mode == sum_mode::whole_terms,
+                               walk->mode == sum_mode::divisors_only, walk->v, walk->d);
+}
+
+// The pair filter of one call: v is 0 when there is none.
+struct pair_filter {
+    int32_t v;
+    double d;
+    bool exact;
+};
+
+bool is_lone_constant(const token* e, int start, int end) {
+    return end - start == 1 && is_constant(e[start]);
+}
+
+bool is_whole_term(const term_factor& t) {
+    return t.f_start == t.start && t.f_end == t.end;
+}
+
+bool is_mul_operator(const token& t, int level) {
+    return t.level == level && (t.op_code == OP_TIMES || t.op_code == OP_DIVIDE);
+}
+
+term_factor term_at(const token* e, int loc, int start, int len) {
+    int sign = OP_PLUS;
+    if (start != loc) sign = e[start - 1].op_code;
+    return {start, start + len, sign, start, start + len, OP_TIMES, -1};
+}
+
+// Points t at its first candidate factor: with whole, the term less a
+// leading constant coefficient; otherwise its first factor.
+void first_candidate(const token* e, term_factor& t, int L, bool whole) {
+    t.f_op = OP_TIMES;
+    t.f_start = t.start;
+    t.power = -1;
+    if (whole) {
+        t.f_end = t.end;
+        if (t.end - t.start > 1 && is_constant(e[t.start]) && is_mul_operator(e[t.start + 1], L)) {
+            t.f_op = e[t.start + 1].op_code;
+            t.f_start = t.start + 2;
+        }
+        return;
+    }
+    t.f_end = factor_end(e, t.end, t.start, L);
+}
+
+// Moves t to its next candidate factor; false when there is none.
+bool next_candidate(const token* e, term_factor& t, int L, bool whole) {
+    if (whole || t.f_end >= t.end) return false;
+    t.f_op = e[t.f_end].op_code;
+    t.f_start = t.f_end + 1;
+    t.f_end = factor_end(e, t.end, t.f_start, L);
+    return true;
+}
+
+bool holds_variable(const token* e, int start, int end, int32_t v) {
+    for (int k = start; k < end; k += 2) {
+        if (is_variable(e[k]) && e[k].var_code == v) return true;
+    }
+    return false;
+}
+
+// The filter keeps factors holding v; with d other than 0 and 1 only a
+// power of exactly d whose base holds v.
+bool passes_filter(const token* e, const term_factor& f, const pair_filter& filter) {
+    if (filter.v == 0) return true;
+    if (filter.d == 0.0 || filter.d == 1.0) return holds_variable(e, f.f_start, f.f_end, filter.v);
+    for (int op = f.f_start + 1; op < f.f_end; op += 2) {
+        const int level = e[op].level;
+        if (e[op].op_code != OP_POWER || !is_constant(e[op + 1]) || e[op + 1].level != level ||
+            e[op + 1].number != filter.d) {
+            continue;
+        }
+        int base = op - 1;
+        while (base > f.f_start && e[base - 1].level >= level) base--;
+        if (holds_variable(e, base, op, filter.v)) return true;
+    }
+    return false;
+}
+
+// With whole terms the comparison takes in a left-out coefficient as 1.0,
+// so 3*x and 5*x both compare as 1*x.
+bool same_candidates(token* e, const term_factor& f1, const term_factor& f2, bool whole) {
+    if (!whole) {
+        return compare_exprs(e + f1.f_start, f1.f_end - f1.f_start, e + f2.f_start,
+                             f2.f_end - f2.f_start, sign_differs);
+    }
+    const token saved1 = e[f1.start];
+    const token saved2 = e[f2.start];
+    if (f1.f_start != f1.start) e[f1.start].number = 1.0;
+    if (f2.f_start != f2.start) e[f2.start].number = 1.0;
+    const int equal =
+        compare_exprs(e + f1.start, f1.end - f1.start, e + f2.start, f2.end - f2.start, sign_differs);
+    e[f1.start] = saved1;
+    e[f2.start] = saved2;
+    return equal;
+}
+
+// base^c -> base^(c-m): a copy of the factor with its exponent one level
+// deeper and "- m" appended, all raised by raise.
+void put_reduced_power(term_builder& b, const token* e, const term_factor& t, double m,
+                       int raise) {
+    put_copy(b, e + t.f_start, t.power + 1 - t.f_start, raise);
+    put_copy(b, e + t.power + 1, t.f_end - t.power - 1, raise + 1);
+    const int level = e[t.power].level + raise + 1;
+    put_operator(b, OP_MINUS, level);
+    put_constant(b, m, level);
+}
+
+// F^m * (rest1 ± rest2) in scratch_expr, where rest is the term with its
+// factor replaced by the signed unit (first term) or 1 (second term); when
+// split, a factor with a power leaves base^(c-m) behind. f_start/f_end is F.
+int assemble_common(const token* e, const term_factor& t1, const term_factor& t2, int f_start,
+                    int f_end, double m, bool split, int L) {
+    term_builder b{scratch_expr, 0};
+    if (t1.f_op == OP_DIVIDE) {
+        put_constant(b, 1.0, L);
+        put_operator(b, OP_DIVIDE, L);
+    }
+    if (m != 1.0) {
+        put_copy(b, e + f_start, f_end - f_start, 2);
+        put_operator(b, OP_POWER, L + 1);
+        put_constant(b, m, L + 1);
+    } else {
+        const bool whole_first = f_start == t1.start && f_end == t1.end;
+        put_copy(b, e + f_start, f_end - f_start, whole_first ? 1 : 0);
+    }
+    put_operator(b, OP_TIMES, L);
+
+    put_copy(b, e + t1.start, t1.f_start - t1.start, 2);
+    if (split && t1.power >= 0) {
+        put_reduced_power(b, e, t1, m, is_whole_term(t1) ? 3 : 2);
+        put_operator(b, OP_TIMES, L + 2);
+    }
+    put_constant(b, t1.sign == OP_MINUS ? -1.0 : 1.0, L + 2);
+    put_copy(b, e + t1.f_end, t1.end - t1.f_end, 2);
+
+    put_operator(b, sign_differs != (t2.sign == OP_MINUS) ? OP_MINUS : OP_PLUS, L + 1);
+
+    put_copy(b, e + t2.start, t2.f_start - t2.start, 2);
+    if (split && t2.power >= 0) {
+        put_reduced_power(b, e, t2, m, 2);
+    } else {
+        put_constant(b, 1.0, L + 2);
+    }
+    put_copy(b, e + t2.f_end, t2.end - t2.f_end, 2);
+    return b.len;
+}
+
+// The exponent of a candidate: 1.0 without a power, its value when numeric,
+// -1.0 when symbolic. False for a numeric exponent of 0 or less.
+bool exponent_of(const token* e, const term_factor& t, double& c) {
+    c = 1.0;
+    if (t.power < 0) return true;
+    const int expo = t.power + 1;
+    if (t.f_end - expo == 1 && is_constant(e[expo]) && e[expo].level == e[t.power].level) {
+        c = e[expo].number;
+        return c > 0.0;
+    }
+    c = -1.0;
+    return true;
+}
+
+// How big a symbolic power looks when deciding which one to pull out.
+double power_size(const token* e, const term_factor& t, bool same_length) {
+    if (!same_length) return t.f_end - t.power;
+    const int expo = t.power + 1;
+    const int level = e[t.power].level + 1;
+    if (t.f_end - expo > 1 && is_constant(e[expo]) && e[expo].level == level &&
+        is_mul_operator(e[expo + 1], level)) {
+        return std::fabs(e[expo].number);
+    }
+    return 1.0;
+}
+
+// x^3 + x^2 -> x^2*(x^(3-2)*1 + x^(2-2));  x^a + x^(a+b) -> x^a*(1 + x^(a+b-(a))).
+// Returns the combined length, or NEXT_CANDIDATE.
+int split_powers(const token* e, term_factor t1, term_factor t2, int L, double d) {
+    t1.power = find_power(e, t1.f_start, t1.f_end, is_whole_term(t1) ? L : L + 1);
+    t2.power = find_power(e, t2.f_start, t2.f_end, is_whole_term(t2) ? L : L + 1);
+    double c1 = 0.0;
+    double c2 = 0.0;
+    if (!exponent_of(e, t1, c1) || !exponent_of(e, t2, c2)) return NEXT_CANDIDATE;
+    const bool numeric = c1 >= 0.0 || c2 >= 0.0;
+    const int base1_end = t1.power < 0 ? t1.f_end : t1.power;
+    const int base2_end = t2.power < 0 ? t2.f_end : t2.power;
+    if (t1.power < 0 && t2.power < 0) return NEXT_CANDIDATE;
+    if (is_lone_constant(e, t1.f_start, base1_end)) return NEXT_CANDIDATE;
+    if (d == 1.0 && (c1 < 0.0 || c2 < 0.0)) return NEXT_CANDIDATE;
+    if (!compare_exprs(e + t1.f_start, base1_end - t1.f_start, e + t2.f_start,
+                       base2_end - t2.f_start, sign_differs)) {
+        return NEXT_CANDIDATE;
+    }
+    if (!numeric) {
+        const bool same_length = t1.f_end - t1.power == t2.f_end - t2.power;
+        if (power_size(e, t1, same_length) > power_size(e, t2, same_length)) {
+            return pull_symbolic_power(e, t2, t1, L, sign_differs);
+        }
+        return pull_symbolic_power(e, t1, t2, L, sign_differs);
+    }
+    double m = c1 < c2 ? c1 : c2;
+    if (c1 < 0.0) m = c2;
+    if (c2 < 0.0) m = c1;
+    if (m < 1.0) return NEXT_CANDIDATE;
+    m = std::trunc(m);
+    // (-b)^c2 = (-1)^m * b^m * (-b)^(c2-m): an even m keeps the sign.
+    if (is_even(m)) sign_differs = false;
+    return assemble_common(e, t1, t2, t1.f_start, base1_end, m, true, L);
+}
+
+// Tries F1 against F2. Returns the combined length in scratch_expr,
+// NEXT_CANDIDATE, or GIVE_UP_PAIR (like terms that differ).
+int try_candidates(token* e, const term_factor& f1, const term_factor& f2, int L, bool whole,
+                   bool divisors, const pair_filter& filter) {
+    if (same_candidates(e, f1, f2, whole)) {
+        return assemble_common(e, f1, f2, f1.f_start, f1.f_end, 1.0, false, L);
+    }
+    if (whole) return GIVE_UP_PAIR;
+    if (filter.v != 0 || divisors || filter.exact) return NEXT_CANDIDATE;
+    return split_powers(e, f1, f2, L, filter.d);
+}
+
+// Finds the first pair of candidates that combines; its length or 0.
+int combine_terms(token* e, term_factor t1, term_factor t2, int L, bool whole, bool divisors,
+                  const pair_filter& filter) {
+    first_candidate(e, t1, L, whole);
+    do {
+        if (divisors && t1.f_op != OP_DIVIDE) continue;
+        if (is_lone_constant(e, t1.f_start, t1.f_end)) continue;
+        if (!whole && !passes_filter(e, t1, filter)) continue;
+        first_candidate(e, t2, L, whole);
+        do {
+            if (!whole && t2.f_op != t1.f_op) continue;
+            if (is_lone_constant(e, t2.f_start, t2.f_end)) continue;
+            const int len = try_candidates(e, t1, t2, L, whole, divisors, filter);
+            if (len == GIVE_UP_PAIR) return 0;
+            if (len > 0) return len;
+        } while (next_candidate(e, t2, L, whole));
+    } while (next_candidate(e, t1, L, whole));
+    return 0;
+}
+
+}  // namespace
+
+int merge_like_terms(token* e, int& n) {
+    return sum_pairs_walk(e, n, 0, 1, 0, 0.0, sum_mode::whole_terms);
+}
+
+int pull_common_divisors(token* e, int& n, int32_t v, double d) {
+    return sum_pairs_walk(e, n, 0, 1, v, d, sum_mode::divisors_only);
+}
+
+int pull_common_factors(token* e, int& n, int32_t v, double d) {
+    return sum_pairs_walk(e, n, 0, 1, v, d, sum_mode::factors);
+}
+
+int sum_pairs_walk(token* e, int& n, int loc, int level, int32_t v, double d, sum_mode mode) {
+    const sum_walk walk{v, d, mode};
+    return group_pairs_walk(e, n, loc, level, group_class::sum, try_term_pair, &walk);
+}
+
+int pull_from_term_pair(token* e, int& n, int loc, int i1, int len1, int i2, int len2, int L,
+                        bool whole, bool divisors, int32_t v, double d) {
+    const bool exact = v == VB_EXACT_MATCH;
+    const pair_filter filter{exact ? 0 : v, d, exact};
+    const term_factor t1 = term_at(e, loc, i1, len1);
+    const term_factor t2 = term_at(e, loc, i2, len2);
+    const int len = combine_terms(e, t1, t2, L, whole, divisors, filter);
+    if (len == 0) return 0;
+    splice_pair(e, n, i1, len1, i2, len2, scratch_expr, len);
+    // The first term's sign now lives inside the combined term.
+    if (t1.sign == OP_MINUS) e[i1 - 1].op_code = OP_PLUS;
+    return 1;
+}
+
+// base^c1 * (rest_a + rest_b*base^(c2-(c1))), a's power pulled out whole.
+// With differs, b's base is the negative of a's, and b's side carries the
+// factor (-1)^c1 the other way round from a's power: divided when a's power
+// multiplies, multiplied when it divides.
+int pull_symbolic_power(const token* e, const term_factor& a, const term_factor& b, int L,
+                        bool differs) {
+    term_builder out{scratch_expr, 0};
+    if (a.f_op == OP_DIVIDE) {
+        put_constant(out, 1.0, L);
+        put_operator(out, OP_DIVIDE, L);
+    }
+    put_copy(out, e + a.f_start, a.f_end - a.f_start, is_whole_term(a) ? 1 : 0);
+    put_operator(out, OP_TIMES, L);
+
+    put_copy(out, e + a.start, a.f_start - a.start, 2);
+    put_constant(out, a.sign == OP_MINUS ? -1.0 : 1.0, L + 2);
+    put_copy(out, e + a.f_end, a.end - a.f_end, 2);
+
+    const int power_part = a.f_end - a.power;
+    if (2 * power_part + out.len + (b.end - b.start) + 2 > MAX_EXPR_TOKENS) error_too_big();
+    put_operator(out, b.sign == OP_MINUS ? OP_MINUS : OP_PLUS, L + 1);
+
+    put_copy(out, e + b.start, b.f_start - b.start, 2);
+    const int raise = 2 + (is_whole_term(b) && differs ? 1 : 0);
+    put_copy(out, e + b.f_start, b.power + 1 - b.f_start, raise);
+    put_copy(out, e + b.power + 1, b.f_end - b.power - 1, raise + 1);
+    const int power_level = e[b.power].level + raise;
+    put_operator(out, OP_MINUS, power_level + 1);
+    const int c1_len = a.f_end - a.power - 1;
+    put_copy(out, e + a.power + 1, c1_len, power_level + 2 - min_level(e + a.power + 1, c1_len));
+    if (differs) {
+        // The factor (-1)^c1 stands beside b's power, its own power one level
+        // deeper than the operator that joins it.
+        put_operator(out, a.f_op == OP_DIVIDE ? OP_TIMES : OP_DIVIDE, L + 2);
+        put_constant(out, -1.0, L + 3);
+        put_copy(out, e + a.power, power_part, L + 3 - e[a.power].level);
+    }
+    put_copy(out, e + b.f_end, b.end - b.f_end, 2);
+    return out.len;
+}

@@ -1,0 +1,110 @@
+// Factoring and polynomials: the factoring passes over sums and products and the polynomial routines.
+#pragma once
+
+#include <cstdint>
+
+#include "core/token.h"
+
+// --- Factoring passes over sums ---------------------------------------------
+//
+// Each pass follows the pass convention: the rewritten term is raw (it holds
+// factors such as 1, a/1 or x^(3-2)) and the caller's loop normalizes it.
+// All of them assemble new terms in scratch_expr and abort through
+// error_too_big when a rewrite would pass MAX_EXPR_TOKENS.
+
+// Which candidates the sum walker pairs up.
+enum class sum_mode {
+    factors,        // any common factor, splitting powers
+    whole_terms,    // terms equal apart from a leading constant
+    divisors_only,  // common divisors only
+};
+
+// 3*x + 5*x -> x*(3*1 + 5*1);  x + x -> x*(1 + 1).
+int merge_like_terms(token* e, int& n);
+
+// a/x + b/x -> 1/x*(a/1 + b/1). v and d filter the divisor as for
+// pull_common_factors.
+int pull_common_divisors(token* e, int& n, int32_t v, double d);
+
+// b*c + b*d -> b*(c*1 + d*1);  x^3 + x^2 -> x^2*(x^(3-2)*1 + x^(2-2)).
+// v (0: none) keeps only factors holding that variable, raised to exactly d
+// unless d is 0.0 or 1.0; VB_EXACT_MATCH means no filter and no splitting of
+// powers. d == 1.0 also forbids splitting symbolic exponents.
+int pull_common_factors(token* e, int& n, int32_t v, double d);
+
+// Tries every ordered pair of terms of each sum, outer sums first; inner
+// sums are looked at only when the enclosing one is left unchanged.
+int sum_pairs_walk(token* e, int& n, int loc, int level, int32_t v, double d, sum_mode mode);
+
+// Factors the term at i1 (len1 tokens) with the later term at i2 (len2) of
+// the sum that starts at loc; L is the term level. On success the combined
+// term replaces the first, the second goes with its sign, n is updated and
+// the result is 1; otherwise e is untouched and the result is 0.
+// Uses scratch_expr.
+int pull_from_term_pair(token* e, int& n, int loc, int i1, int len1, int i2, int len2, int L,
+                        bool whole, bool divisors, int32_t v, double d);
+
+// A term of a sum and the factor of it being pulled: the term is
+// [start, end), the factor [f_start, f_end) with operator f_op, power is the
+// index of the factor's power operator (-1 when it has none).
+struct term_factor {
+    int start;
+    int end;
+    int sign;
+    int f_start;
+    int f_end;
+    int f_op;
+    int power;
+};
+
+// base^c1 (in a) + base^c2 (in b), both exponents symbolic: builds
+// base^c1 * (rest_a + rest_b*base^(c2-(c1))) in scratch_expr and returns its
+// length; differs (the bases are equal except for sign) adds a factor
+// (-1)^c1 to b's side. Aborts through error_too_big when it would not fit.
+int pull_symbolic_power(const token* e, const term_factor& a, const term_factor& b, int L,
+                        bool differs);
+
+// (2*x + 4*y) -> (2*x/2 + 4*y/2)*2;  -2*x - 4*y -> (-2*x/-2 - 4*y/-2)*-2.
+// Rewrites one sum, innermost first. Without any_sum the top-level sum only
+// gives up whole multiples of its smallest coefficient.
+int extract_constant_factor(token* e, int& n, bool any_sum);
+
+// --- Merging powers in products ----------------------------------------------
+
+// x^2*x^3 -> x^(2+3);  x*x -> x^(1+1);  x^a/x^b -> x^(a-b).
+int merge_common_bases(token* e, int& n);
+
+// a^x*b^x -> (a^1*b^1)^x;  a^(2*x)*b^(3*x) -> (a^(2*1)*b^(3*1))^x.
+int merge_common_exponents(token* e, int& n);
+
+// Pair walkers over every product, outer products first.
+int base_pairs_walk(token* e, int& n, int loc, int level);
+int exponent_pairs_walk(token* e, int& n, int loc, int level);
+
+// Merge the factor at i1 (len1 tokens) with the later factor at i2 (len2) of
+// the product that starts at loc; L is the factor level. Same contract as
+// pull_from_term_pair.
+int merge_base_pair(token* e, int& n, int loc, int i1, int len1, int i2, int len2, int L);
+int merge_exponent_pair(token* e, int& n, int loc, int i1, int len1, int i2, int len2, int L);
+
+// --- Fraction grouping and addition -------------------------------------------
+
+// a/b*c/d -> a/(b*d)*c;  a/b/c -> a/(b*c), in every product. With
+// unit_divisors every term of every sum also gets a divisor: x + y/z ->
+// x/1 + y/z. Aborts through error_too_big when a divisor 1 would not fit.
+void group_divisors(token* e, int& n, bool unit_divisors);
+
+// a/d1 + b/d2 -> (a/1*d2 + b*d1)/(d1*d2), for every sum inside a quotient or
+// power (any sum with any_sum). Returns 1 when it added a pair; otherwise
+// it removes the divisors 1 it gave the terms and returns 0.
+int add_fractions_pass(token* e, int& n, bool any_sum);
+
+// Adds the first term of the sum at loc (len1 tokens) and the later term at
+// i2 (len2 tokens); L is the level inside the terms. Returns 0 (e untouched)
+// when either term has no divisor at L or both divisors are the constant 1.
+// Uses scratch_expr.
+int add_two_fractions(token* e, int& n, int loc, int len1, int i2, int len2, int L);
+
+// Readies both sides of space k for the fraction display: simp_loop,
+// make_fractions, group_divisors without unit divisors. 0 when k is empty.
+int prepare_fractions_eq(int k);

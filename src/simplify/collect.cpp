@@ -1,0 +1,89 @@
+// Collection by variables: terms are grouped first by the variable that
+// occurs most often, and divisions sharing a variable are brought together
+// before common factors are pulled.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+
+#include "core/core.h"
+#include "poly/poly.h"
+#include "simplify/simplify.h"
+
+namespace {
+
+constexpr int MAX_VAR_TABLE = 200;
+
+struct var_count {
+    int32_t code;
+    int16_t count;
+};
+
+// More occurrences first; equal counts by smaller var_code first.
+bool compare_var_counts(const var_count& a, const var_count& b) {
+    if (a.count != b.count) return a.count > b.count;
+    return a.code < b.code;
+}
+
+// Smallest var_code in e above the previous one (any, when has_previous is
+// clear); 0 when there is none, otherwise 1 with the code and its count.
+int next_variable(const token* e, int n, bool has_previous, int32_t previous, var_count& out) {
+    bool found = false;
+    for (int i = 0; i < n; i += 2) {
+        if (!is_variable(e[i])) continue;
+        const int32_t code = e[i].var_code;
+        if (has_previous && code <= previous) continue;
+        if (!found || code < out.code) out.code = code;
+        found = true;
+    }
+    if (!found) return 0;
+    out.count = 0;
+    for (int i = 0; i < n; i += 2) {
+        if (is_variable(e[i]) && e[i].var_code == out.code) out.count++;
+    }
+    return 1;
+}
+
+// Fills table with the distinct variables of e in ascending var_code order;
+// returns how many. Past the table's capacity it warns and keeps the smallest.
+int build_var_table(const token* e, int n, var_count* table) {
+    int count = 0;
+    var_count entry{};
+    while (next_variable(e, n, count > 0, count > 0 ? table[count - 1].code : 0, entry)) {
+        if (count == MAX_VAR_TABLE) {
+            printf("Warning: Too many variables!\n");
+            break;
+        }
+        table[count++] = entry;
+    }
+    return count;
+}
+
+}  // namespace
+
+void collect_by_variables(token* e, int& n) {
+    simp_terms_loop(e, n);
+    uf_pplus(e, n);
+    var_count table[MAX_VAR_TABLE];
+    const int count = build_var_table(e, n, table);
+    if (count == 0) {
+        elim_loop(e, n, 0, 0.0, 1, 0, 1);
+        return;
+    }
+    std::sort(table, table + count, compare_var_counts);
+    divisors_elim_loop(e, n, table[0].code);
+    for (int k = 1; k < count; k++) {
+        if (pull_common_divisors(e, n, table[k].code, 0.0)) divisors_elim_loop(e, n, table[k].code);
+    }
+    divisors_elim_loop(e, n, 0);
+    for (int k = 0; k < count; k++) {
+        while (pull_common_factors(e, n, table[k].code, 0.0)) {
+            poll_interrupt();
+            divisors_elim_loop(e, n, 0);
+        }
+    }
+    while (pull_common_factors(e, n, VB_EXACT_MATCH, 0.0)) {
+        poll_interrupt();
+        divisors_elim_loop(e, n, 0);
+    }
+    elim_loop(e, n, VB_EXACT_MATCH, 0.0, 1, 0, 1);
+}

@@ -1,0 +1,217 @@
+// Expression comparison: equality up to the order of terms and factors, and
+// equality up to sign.
+#include <cmath>
+#include <cstdio>
+
+#include "core/core.h"
+#include "simplify/simplify.h"
+
+namespace {
+
+// Operands of e2 that one comparison can match; a wider sum is never equal.
+constexpr int MAX_COMPARE_OPERANDS = 99;
+
+enum class op_class { none, additive, multiplicative, power, factorial };
+
+op_class class_of(int op) {
+    switch (op) {
+        case OP_PLUS:
+        case OP_MINUS:
+            return op_class::additive;
+        case OP_TIMES:
+        case OP_DIVIDE:
+            return op_class::multiplicative;
+        case OP_POWER:
+            return op_class::power;
+        case OP_FACTORIAL:
+            return op_class::factorial;
+        default:
+            return op_class::none;
+    }
+}
+
+bool near_unit(double x, double unit) {
+    return std::fabs(x - unit) < epsilon;
+}
+
+// One top-level operand of a range: where it starts, how long it is, its
+// level and the operator before it (0 for the first).
+struct operand {
+    const token* start;
+    int len;
+    int level;
+    int op_before;
+};
+
+// The operand of e (top operators at level) that starts at index start; the
+// next one starts at start + len + 1.
+operand operand_at(const token* e, int len, int level, int start) {
+    int op = start + 1;
+    while (op < len && e[op].level != level) op += 2;
+    const int sub_level = e[start].level > level ? level + 1 : level;
+    return {e + start, op - start, sub_level, start > 0 ? e[start - 1].op_code : 0};
+}
+
+int first_op_at(const token* e, int len, int level) {
+    for (int op = 1; op < len; op += 2) {
+        if (e[op].level == level) return e[op].op_code;
+    }
+    return 0;
+}
+
+bool compare_tokens(const token& a, const token& b, bool& differs) {
+    if (a.kind != b.kind) return false;
+    if (a.kind == TOK_VARIABLE) {
+        if (sign_wildcard && var_base(a.var_code) == VB_SIGN)
+            return var_base(b.var_code) == VB_SIGN;
+        return a.var_code == b.var_code;
+    }
+    if (a.kind == TOK_OPERATOR) {
+        printf("Error found in compare_recurse()!\n");
+        return false;
+    }
+    const double x = a.number;
+    const double y = b.number;
+    if (x == y) return true;
+    if (x == -y) {
+        differs = true;
+        return true;
+    }
+    const double tol = epsilon * std::fabs(x);
+    if ((x > 0.0 && y < 0.0) || (x < 0.0 && y > 0.0)) {
+        if (std::fabs(x + y) >= tol) return false;
+        differs = true;
+        return true;
+    }
+    return std::fabs(x - y) < tol;
+}
+
+// A unit operand (+-1) a product may carry on one side only: -1 flips the
+// sign, 1 is ignored. False when the operand is anything else.
+bool absorb_unit(const operand& o, int level, bool& differs) {
+    if (o.len != 1 || o.start->kind != TOK_CONSTANT || o.start->level != level) return false;
+    if (near_unit(o.start->number, -1.0)) {
+        differs = !differs;
+        return true;
+    }
+    return near_unit(o.start->number, 1.0);
+}
+
+// -1*x against x, 1*x against x: when e1 leads with a unit coefficient,
+// compares the rest of e1 with e2.
+bool strip_unit_coefficient(const token* e1, int len1, int level1, int op1, const token* e2,
+                            int len2, int level2, bool swap, bool& differs, int& result) {
+    if (op1 != OP_TIMES || e1[0].kind != TOK_CONSTANT || e1[0].level != level1) return false;
+    const bool negative = near_unit(e1[0].number, -1.0);
+    if (!negative && !near_unit(e1[0].number, 1.0)) return false;
+    const token* rest = e1 + 2;
+    const int rest_len = len1 - 2;
+    const int rest_level = min_level(rest, rest_len);
+    result = swap ? compare_recurse(e2, len2, level2, rest, rest_len, rest_level, differs)
+                  : compare_recurse(rest, rest_len, rest_level, e2, len2, level2, differs);
+    if (result && negative) differs = !differs;
+    return true;
+}
+
+// Whether the e2 operand c may stand for the e1 operand a at all.
+bool is_candidate(op_class cls, const operand& a, const operand& c) {
+    if (cls == op_class::multiplicative)
+        return (a.op_before == OP_DIVIDE) == (c.op_before == OP_DIVIDE);
+    return true;
+}
+
+// Greedy matching of the operands of e1 against the free operands of e2.
+int match_operands(const token* e1, int len1, int level1, int op1, const token* e2, int len2,
+                   int level2, int op2, op_class cls, bool& differs) {
+    operand ops2[MAX_COMPARE_OPERANDS];
+    int count2 = 0;
+    int start2 = 0;
+    while (start2 < len2) {
+        if (count2 == MAX_COMPARE_OPERANDS) return 0;
+        ops2[count2] = operand_at(e2, len2, level2, start2);
+        start2 += ops2[count2++].len + 1;
+    }
+    bool used[MAX_COMPARE_OPERANDS] = {};
+    const bool positional = cls == op_class::power || cls == op_class::factorial;
+    bool first_matched = true;
+
+    for (int start = 0; start < len1;) {
+        const operand a = operand_at(e1, len1, level1, start);
+        int found = -1;
+        for (int k = 0; k < count2 && found < 0; k++) {
+            const operand& c = ops2[k];
+            if (used[k] || !is_candidate(cls, a, c)) continue;
+            if (positional && (start == 0) != (k == 0)) return 0;
+            bool s = false;
+            if (!compare_recurse(a.start, a.len, a.level, c.start, c.len, c.level, s)) continue;
+            if (cls == op_class::additive) {
+                if (a.op_before == OP_MINUS) s = !s;
+                if (c.op_before == OP_MINUS) s = !s;
+                if (first_matched) {
+                    differs = s;
+                } else if (s != differs) {
+                    continue;
+                }
+                first_matched = false;
+            } else if (positional) {
+                if (s) continue;
+            } else {
+                differs ^= s;
+            }
+            found = k;
+        }
+        if (found >= 0) {
+            used[found] = true;
+        } else if (class_of(op1) != op_class::multiplicative || !absorb_unit(a, level1, differs)) {
+            return 0;
+        }
+        start += a.len + 1;
+    }
+
+    for (int k = 0; k < count2; k++) {
+        if (used[k]) continue;
+        if (class_of(op2) != op_class::multiplicative || !absorb_unit(ops2[k], level2, differs)) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+}  // namespace
+
+int compare_recurse(const token* e1, int len1, int level1, const token* e2, int len2, int level2,
+                    bool& differs) {
+    differs = false;
+    if (len1 <= 0 || len1 % 2 == 0 || len2 <= 0 || len2 % 2 == 0) {
+        printf("Programming error in call to compare_recurse()!\n");
+        return 0;
+    }
+    if (len1 == 1 && len2 == 1) return compare_tokens(e1[0], e2[0], differs) ? 1 : 0;
+
+    const int op1 = first_op_at(e1, len1, level1);
+    const int op2 = first_op_at(e2, len2, level2);
+    const op_class class1 = class_of(op1);
+    const op_class class2 = class_of(op2);
+    op_class cls = class1;
+    if (class2 == op_class::none) {
+        if (class1 != op_class::multiplicative) return 0;
+    } else if (class1 == op_class::none) {
+        if (class2 != op_class::multiplicative) return 0;
+        cls = class2;
+    } else if (class1 != class2) {
+        // Leading unit coefficient: -1*(a+b) against a+b.
+        int result = 0;
+        if (strip_unit_coefficient(e1, len1, level1, op1, e2, len2, level2, false, differs,
+                                   result) ||
+            strip_unit_coefficient(e2, len2, level2, op2, e1, len1, level1, true, differs,
+                                   result)) {
+            return result;
+        }
+        return 0;
+    }
+    return match_operands(e1, len1, level1, op1, e2, len2, level2, op2, cls, differs);
+}
+
+int compare_exprs(const token* e1, int len1, const token* e2, int len2, bool& differs) {
+    return compare_recurse(e1, len1, min_level(e1, len1), e2, len2, min_level(e2, len2), differs);
+}

@@ -1,0 +1,104 @@
+// Constant folding: every constant directly at a group's level is combined
+// into the group's first constant, including real and imaginary roots of
+// negative constants.
+#include <cmath>
+
+#include "core/core.h"
+#include "simplify/simplify.h"
+
+namespace {
+
+// What became of a negative base raised to a fractional exponent.
+enum class root_result { real, imaginary, left_alone };
+
+// (-8)^(1/3) -> -2;  (-4)^0.5 -> 2*i#;  (-2)^0.3 -> 2^0.3*i#^0.6.
+// base is the negative constant at first, exponent the fraction p/q when
+// is_fraction is set. A real root is left in value for the caller to store;
+// the imaginary forms are written in place (growing n by 0 or 2).
+root_result fold_negative_root(token* e, int& n, int first, int level, bool make_imaginary,
+                               double& value, double exponent, bool is_fraction, double p,
+                               double q) {
+    double magnitude = pow(-value, exponent);
+    if (std::isinf(magnitude)) math_error(math_fault::overflow);
+    if (is_fraction && fmod(q, 2.0) != 0.0) {
+        value = fmod(p, 2.0) != 0.0 ? -magnitude : magnitude;
+        return root_result::real;
+    }
+    if (!make_imaginary) return root_result::left_alone;
+    if (exponent == 0.5) {
+        e[first] = make_constant(magnitude, level);
+        e[first + 1] = make_operator(OP_TIMES, level);
+        e[first + 2] = make_variable(VB_I, level + 1);
+        return root_result::imaginary;
+    }
+    insert_gap(e, n, first, 2);
+    e[first] = make_constant(magnitude, level);
+    e[first + 1] = make_operator(OP_TIMES, level);
+    e[first + 2] = make_variable(VB_I, level + 1);
+    e[first + 3] = make_operator(OP_POWER, level + 1);
+    e[first + 4] = make_constant(check_fp_result(2.0 * exponent), level + 1);
+    return root_result::imaginary;
+}
+
+}  // namespace
+
+int fold_constants(token* e, int& n, bool make_imaginary) {
+    return fold_level(e, n, 0, 1, make_imaginary);
+}
+
+// x + 2 + y + 3 -> x + 5 + y;  x / 4 * 2 -> x * 0.5;  5 ! 0 -> 120.
+int fold_level(token* e, int& n, int start, int level, bool make_imaginary) {
+    int first = -1;
+    int changed = 0;
+    int i = start;
+    while (i < n && e[i].level >= level) {
+        if (e[i].level > level) {
+            changed |= fold_level(e, n, i, level + 1, make_imaginary);
+            // A group that collapsed to one constant now sits at this level
+            // and is looked at again, so it folds with its neighbours.
+            while (i < n && e[i].level > level) i++;
+            continue;
+        }
+        if (!is_constant(e[i])) {
+            i++;
+            continue;
+        }
+        if (first < 0) {
+            first = i++;
+            continue;
+        }
+        const int op = e[i - 1].op_code;
+        double value = e[first].number;
+        double exponent = e[i].number;
+        double p = 0.0;
+        double q = 0.0;
+        const bool is_fraction = double_to_fraction(exponent, p, q) != 0;
+        if (is_fraction) exponent = p / q;
+        int16_t no_front = 0;
+        int16_t& front = first > start ? e[first - 1].op_code : no_front;
+        if (!calc(front, value, op, exponent)) {
+            i++;
+            continue;
+        }
+        if (op == OP_POWER && !domain_error_ok) {
+            switch (fold_negative_root(e, n, first, level, make_imaginary, value, exponent,
+                                       is_fraction, p, q)) {
+                case root_result::real:
+                    break;
+                case root_result::imaginary:
+                    return changed | 2;
+                case root_result::left_alone:
+                    return changed;
+            }
+        }
+        e[first].number = value;
+        changed |= 1;
+        domain_error_ok = false;
+        remove_tokens(e, n, i - 1, 2);
+        i--;  // the token that followed the pair
+    }
+    if (start + 1 >= n || e[start + 1].level < level) {
+        e[start].level = static_cast<int16_t>(level > 1 ? level - 1 : 1);
+    }
+    return changed;
+}

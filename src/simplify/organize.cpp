@@ -1,0 +1,142 @@
+// Level normalization: removes redundant depth, merges nested sums and nested
+// products into their parents and distributes a negation over a sum.
+#include <cstdio>
+
+#include "core/core.h"
+#include "io/io.h"
+#include "simplify/simplify.h"
+
+namespace {
+
+bool is_additive(int op) {
+    return op == OP_PLUS || op == OP_MINUS;
+}
+bool is_multiplicative(int op) {
+    return op == OP_TIMES || op == OP_DIVIDE;
+}
+
+bool is_minus_one(const token& t) {
+    return t.kind == TOK_CONSTANT && t.number == -1.0;
+}
+
+// Index of the last token of the group starting at loc that is to sit at
+// level (the group ends at the first operator below level); stores the
+// group's shallowest level in min.
+int find_group_end(const token* e, int n, int loc, int level, int& min) {
+    min = e[loc].level;
+    int op = loc + 1;
+    for (; op < n; op += 2) {
+        if (e[op].level >= min) continue;
+        if (e[op].level < level) break;
+        min = e[op].level;
+    }
+    return op - 1;
+}
+
+// Whether the group loc..last at level is -1 times X (or X times or divided
+// by -1) inside a sum; X*-1 and X/-1 are rewritten in place as -1*X.
+// x*-1 -> -1*x;  x/-1 -> -1*x
+bool take_negation(token* e, int loc, int last, int level, int op_count, int first_op,
+                   int parent_op) {
+    if (op_count != 1 || !is_additive(parent_op)) return false;
+    if (first_op == loc + 1 && e[first_op].op_code == OP_TIMES && is_minus_one(e[loc])) {
+        return true;
+    }
+    if (first_op != last - 1 || !is_multiplicative(e[first_op].op_code) || !is_minus_one(e[last])) {
+        return false;
+    }
+    block_move(e + loc + 2, e + loc, last - 1 - loc);
+    e[loc] = make_constant(-1.0, level);
+    e[loc + 1] = make_operator(OP_TIMES, level);
+    return true;
+}
+
+}  // namespace
+
+void lower_group(token* first, token* last, int level, bool flip) {
+    for (token* t = first; t <= last; t++) {
+        t->level--;
+        if (!flip || t->kind != TOK_OPERATOR || t->level != level) continue;
+        switch (t->op_code) {
+            case OP_PLUS:
+                t->op_code = OP_MINUS;
+                break;
+            case OP_MINUS:
+                t->op_code = OP_PLUS;
+                break;
+            case OP_TIMES:
+                t->op_code = OP_DIVIDE;
+                break;
+            case OP_DIVIDE:
+                t->op_code = OP_TIMES;
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+int organize_sub(token* e, int n, int loc, int level, int& end_out, int parent_op) {
+    int min;
+    const int last = find_group_end(e, n, loc, level, min);
+    end_out = last;
+    if (last == loc) {
+        // A lone operand sits at the level of the operator that uses it.
+        e[loc].level = static_cast<int16_t>(level > 1 ? level - 1 : 1);
+        return 0;
+    }
+    if (min > level) {
+        for (int k = loc; k <= last; k++)
+            e[k].level = static_cast<int16_t>(e[k].level - (min - level));
+    }
+
+    int op_count = 0;
+    int first_op = -1;
+    for (int k = loc + 1; k < last && op_count < 2; k += 2) {
+        if (e[k].level != level) continue;
+        if (op_count++ == 0) first_op = k;
+    }
+    int op = first_op < 0 ? 0 : e[first_op].op_code;
+    const bool neg = take_negation(e, loc, last, level, op_count, first_op, parent_op);
+
+    // (a+b)+c -> a+b+c;  a-(b-c) -> a-b+c;  a/(b/c) -> a/b*c;
+    // c + -1*(a+b) -> c + (-1*a) - b
+    int i = loc;
+    while (i <= last) {
+        if (e[i].level <= level) {
+            i += 2;
+            continue;
+        }
+        int group_end;
+        const int inner_op = organize_sub(e, n, i, level + 1, group_end, op);
+        const int before = i - 1 >= loc ? e[i - 1].op_code : 0;
+        if (is_additive(inner_op) && (neg || is_additive(op))) {
+            lower_group(e + i, e + group_end, level, before == OP_MINUS || neg);
+            if (neg) {
+                enclose_operator(e, group_end + 1, loc + 1);
+                int ignored;
+                organize_sub(e, n, loc, level + 1, ignored, OP_PLUS);
+                op = inner_op;
+            }
+        } else if (is_multiplicative(inner_op) && is_multiplicative(op)) {
+            lower_group(e + i, e + group_end, level, before == OP_DIVIDE);
+        }
+        i = group_end + 2;
+    }
+    return op;
+}
+
+int organize(token* e, int n) {
+    if (n <= 0 || n % 2 == 0) {
+        printf("Organize called with bad expression size!  n = %d\n", n);
+        abort_to_prompt(ABORT_ABRUPT);
+    }
+    if (n > MAX_EXPR_TOKENS) {
+        printf("Memory leak detected!\n");
+        printf("Please report this equation to the author.\n");
+        debug_expr(1, e, n);
+        abort_to_prompt(ABORT_ABRUPT);
+    }
+    int end;
+    return organize_sub(e, n, 0, 1, end, 0);
+}

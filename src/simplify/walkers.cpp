@@ -1,0 +1,149 @@
+// Pair walkers: every pair of terms of a sum or factors of a product, the
+// walk into inner groups, and the helpers pair routines build their result with.
+#include "core/core.h"
+#include "simplify/simplify.h"
+
+namespace {
+
+bool is_of_class(int op, group_class cls) {
+    if (cls == group_class::sum) return op == OP_PLUS || op == OP_MINUS;
+    return op == OP_TIMES || op == OP_DIVIDE;
+}
+
+// Another operand of the group follows the operator position op.
+bool has_next_operand(const token* e, int n, int op, int level) {
+    return op < n && e[op].level == level;
+}
+
+// Returns 1 when any pair combined. After a success the walk stays on the
+// same first operand, whose extent has changed, and starts over with the
+// operand just after it.
+int try_all_pairs(token* e, int& n, int loc, int level, pair_routine try_pair, const void* ctx) {
+    int changed = 0;
+    for (int i1 = loc;;) {
+        int e1 = operand_end(e, n, i1, level);
+        for (int i2 = e1 + 1; has_next_operand(e, n, i2 - 1, level);) {
+            const int e2 = operand_end(e, n, i2, level);
+            if (try_pair(e, n, loc, i1, e1 - i1, i2, e2 - i2, level + 1, ctx)) {
+                changed = 1;
+                e1 = operand_end(e, n, i1, level);
+                i2 = e1 + 1;
+            } else {
+                i2 = e2 + 1;
+            }
+        }
+        if (!has_next_operand(e, n, e1, level)) return changed;
+        i1 = e1 + 1;
+    }
+}
+
+struct pair_walk {
+    group_class cls;
+    pair_routine try_pair;
+    const void* ctx;
+};
+
+int walk_inner_group(token* e, int& n, int loc, int level, const void* ctx) {
+    const auto* walk = static_cast<const pair_walk*>(ctx);
+    return group_pairs_walk(e, n, loc, level, walk->cls, walk->try_pair, walk->ctx);
+}
+
+}  // namespace
+
+int group_pairs_walk(token* e, int& n, int loc, int level, group_class cls,
+                     pair_routine try_pair, const void* ctx) {
+    if (is_of_class(group_operator(e, n, loc, level), cls) &&
+        try_all_pairs(e, n, loc, level, try_pair, ctx)) {
+        return 1;
+    }
+    const pair_walk walk{cls, try_pair, ctx};
+    return visit_subgroups(e, n, loc, level, walk_inner_group, &walk, false);
+}
+
+int visit_subgroups(token* e, int& n, int loc, int level, group_visitor visit, const void* ctx,
+                    bool first_only) {
+    int changed = 0;
+    int i = loc;
+    while (i < n && e[i].level >= level) {
+        if (e[i].level == level) {
+            i++;
+            continue;
+        }
+        // A run deeper than level always opens at an operand; its extent is
+        // read again after the visit, which may have resized it.
+        if (visit(e, n, i, level + 1, ctx)) {
+            changed = 1;
+            if (first_only) return 1;
+        }
+        while (i < n && e[i].level > level) i++;
+    }
+    return changed;
+}
+
+int group_operator(const token* e, int n, int loc, int level) {
+    for (int op = loc + 1; op < n; op += 2) {
+        if (e[op].level < level) return 0;
+        if (e[op].level == level) return e[op].op_code;
+    }
+    return 0;
+}
+
+int operand_end(const token* e, int n, int start, int level) {
+    int op = start + 1;
+    while (op < n && e[op].level > level) op += 2;
+    return op < n ? op : n;
+}
+
+int factor_end(const token* e, int end, int start, int level) {
+    for (int op = start + 1; op < end; op += 2) {
+        if (e[op].level == level && (e[op].op_code == OP_TIMES || e[op].op_code == OP_DIVIDE)) {
+            return op;
+        }
+    }
+    return end;
+}
+
+int factor_operator(const token* e, int first, int start) {
+    if (start == first) return OP_TIMES;
+    return e[start - 1].op_code;
+}
+
+int find_power(const token* e, int start, int end, int level) {
+    for (int op = start + 1; op < end; op += 2) {
+        if (e[op].level == level && e[op].op_code == OP_POWER) return op;
+    }
+    return -1;
+}
+
+void put_token(term_builder& b, const token& t) {
+    if (b.len >= MAX_EXPR_TOKENS) error_too_big();
+    b.out[b.len++] = t;
+}
+
+void put_constant(term_builder& b, double value, int level) {
+    put_token(b, make_constant(value, level));
+}
+
+void put_operator(term_builder& b, int op, int level) {
+    put_token(b, make_operator(op, level));
+}
+
+void put_copy(term_builder& b, const token* src, int count, int raise) {
+    for (int k = 0; k < count; k++) {
+        token t = src[k];
+        t.level = static_cast<int16_t>(t.level + raise);
+        put_token(b, t);
+    }
+}
+
+void splice_pair(token* e, int& n, int i1, int len1, int i2, int len2, const token* combined,
+                 int len) {
+    if (n + len - len1 - len2 - 1 > MAX_EXPR_TOKENS) error_too_big();
+    remove_tokens(e, n, i2 - 1, len2 + 1);
+    if (len > len1) {
+        insert_gap(e, n, i1 + len1, len - len1);
+    } else {
+        remove_tokens(e, n, i1 + len, len1 - len);
+    }
+    block_move(e + i1, combined, len);
+}

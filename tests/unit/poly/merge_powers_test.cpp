@@ -1,0 +1,132 @@
+// Merging powers in products: common bases and common exponent factors, on
+// their raw output.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "poly/poly.h"
+#include "simplify/simplify.h"
+#include "support/expr_text.h"
+
+namespace {
+
+class MergePowersTest : public ::testing::Test {
+   protected:
+    void SetUp() override { reset_test_state(); }
+};
+
+struct pass_case {
+    const char* input;
+    const char* expected;  // after one run of the pass and organize; "" = unchanged
+};
+
+std::string run_pass(const char* text, int (*pass)(token*, int&)) {
+    test_expr e = parse_text(text);
+    organize(e.t, e.n);
+    const std::string before = expr_to_string(e);
+    const int changed = pass(e.t, e.n);
+    EXPECT_TRUE(is_valid_expression(e.t, e.n)) << text << " -> " << expr_to_string(e);
+    if (!changed) {
+        EXPECT_EQ(expr_to_string(e), before) << text << ": changed without saying so";
+        return "";
+    }
+    organize(e.t, e.n);
+    return expr_to_string(e);
+}
+
+void expect_table(const pass_case* cases, size_t count, int (*pass)(token*, int&)) {
+    for (size_t k = 0; k < count; k++) {
+        EXPECT_EQ(run_pass(cases[k].input, pass), cases[k].expected) << cases[k].input;
+    }
+}
+
+TEST_F(MergePowersTest, MergeCommonBases) {
+    const pass_case cases[] = {
+        {"x*x", "x^(1+1)"},
+        {"x/x", "x^(1-1)"},
+        {"x^2*x^3", "x^(2+3)"},
+        {"x^a/x^b", "x^(a-b)"},
+        {"1/x*x", "1*(x^((-1*1)+1))"},  // the divisor turns into a factor
+        {"y/x^2*x^3", "y*(x^((-1*2)+3))"},
+        {"y/x/x", "y*(x^((-1*1)-1))"},
+        {"2*2", ""},                      // lone constants are left to folding
+        {"2^x*2^y", "2^(x+y)"},
+        {"x*y*x", "(x^(1+1))*y"},
+        {"(a+b)*(b+a)", "(a+b)^(1+1)"},
+        {"x^(a+b)*x^c", "x^(a+b+c)"},
+        {"x*y", ""},
+        {"a+x*x", "a+(x^(1+1))"},  // products inside sums are found
+        {"x!*x!", "(x!)^(1+1)"},
+    };
+    expect_table(cases, std::size(cases), merge_common_bases);
+}
+
+// A base that is the negative of the first leaves a factor -1, or (-1)^x2
+// when it has a power, behind.
+TEST_F(MergePowersTest, NegatedBaseLeavesASignFactor) {
+    const pass_case cases[] = {
+        {"(a-b)*(b-a)", "((a-b)^(1+1))*-1"},
+        {"(a-b)^2*(b-a)^3", "((a-b)^(2+3))*(-1^3)"},
+        {"(a-b)^2/(b-a)^3", "((a-b)^(2-3))/(-1^3)"},
+        {"(a-b)/(b-a)", "((a-b)^(1-1))*-1"},
+    };
+    expect_table(cases, std::size(cases), merge_common_bases);
+}
+
+TEST_F(MergePowersTest, MergeCommonExponents) {
+    const pass_case cases[] = {
+        {"a^x*b^x", "((a^1)*(b^1))^x"},
+        {"a^x/b^x", "((a^1)*(b^-1))^x"},
+        {"a^(2*x)*b^(3*x)", "((a^(2*1))*(b^(3*1)))^x"},
+        {"a^(x/2)*b^(x/2)", "((a^(1/2))*(b^(1/2)))^x"},
+        {"a^(x/2)*b^(2/x)", ""},  // x is a divisor in one, a factor in the other
+        {"a^(2/x)*b^(3/x)", "((a^(2/1))*(b^(3/1)))^(1/x)"},
+        {"a^(1*x)*b^(1*x)", "((a^(1*1))*(b^(1*1)))^x"},  // 1 is never the common factor
+        {"a^2*b^3", ""},
+        {"a*b^x", ""},
+        {"c/a^x/b^x", "c/(((a^1)*(b^1))^x)"},
+        {"c/a^x*b^x", "c*(((a^-1)*(b^1))^x)"},
+        {"a^(x+y)*b^(x+y)", "((a^1)*(b^1))^(x+y)"},  // a sum is one factor
+    };
+    expect_table(cases, std::size(cases), merge_common_exponents);
+}
+
+// Exponent factors equal except for sign: b^(y-x) is b^(x-y) divided.
+TEST_F(MergePowersTest, NegatedExponentFactors) {
+    const pass_case cases[] = {
+        {"a^(x-y)*b^(y-x)", "((a^1)*(b^-1))^(x-y)"},
+        {"a^(x-y)/b^(y-x)", "((a^1)*(b^1))^(x-y)"},
+        {"c/a^(x-y)*b^(y-x)", "c/(((a^1)*(b^1))^(x-y))"},
+        {"c/a^(x-y)/b^(y-x)", "c*(((a^-1)*(b^1))^(x-y))"},
+        {"a^x*b^(-1*x)", "((a^1)*(b^(-1*1)))^x"},  // here x itself is the match
+    };
+    expect_table(cases, std::size(cases), merge_common_exponents);
+}
+
+// x*x*x*...: x becomes x^(1+1), 4 tokens more, before the second x goes.
+test_expr product_of(int count) {
+    test_expr e = parse_text("x");
+    while (e.n < count) {
+        e.t[e.n++] = make_operator(OP_TIMES, 1);
+        e.t[e.n++] = make_variable('x', 1);
+    }
+    return e;
+}
+
+// The check counts the merged factor before the second one is removed:
+// 495 + 4 passes, 497 + 4 aborts with the input untouched.
+TEST_F(MergePowersTest, TokenLimit) {
+    test_expr fits = product_of(495);
+    EXPECT_EQ(merge_common_bases(fits.t, fits.n), 1);
+    EXPECT_TRUE(is_valid_expression(fits.t, fits.n));
+
+    test_expr full = product_of(497);
+    const std::string before = expr_to_string(full);
+    int code = -1;
+    capture_output([&] { code = abort_code_of([&] { merge_common_bases(full.t, full.n); }); });
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(full.n, 497);
+    EXPECT_EQ(expr_to_string(full), before);
+}
+
+}  // namespace

@@ -1,0 +1,215 @@
+// Factoring passes over sums: like terms, common divisors, common factors
+// (with powers split) and the constant factor, on their raw output.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "poly/poly.h"
+#include "simplify/simplify.h"
+#include "support/expr_text.h"
+
+namespace {
+
+class SumFactoringTest : public ::testing::Test {
+   protected:
+    void SetUp() override { reset_test_state(); }
+};
+
+struct pass_case {
+    const char* input;
+    const char* expected;  // after one run of the pass and organize; "" = unchanged
+};
+
+// Runs pass once on the organized input and returns its organized output,
+// or "" when it reported no change (the input must then be untouched).
+template <class Pass>
+std::string run_pass(const char* text, Pass pass) {
+    test_expr e = parse_text(text);
+    organize(e.t, e.n);
+    const std::string before = expr_to_string(e);
+    const int changed = pass(e.t, e.n);
+    EXPECT_TRUE(is_valid_expression(e.t, e.n)) << text << " -> " << expr_to_string(e);
+    if (!changed) {
+        EXPECT_EQ(expr_to_string(e), before) << text << ": changed without saying so";
+        return "";
+    }
+    organize(e.t, e.n);
+    return expr_to_string(e);
+}
+
+template <class Pass>
+void expect_table(const pass_case* cases, size_t count, Pass pass) {
+    for (size_t k = 0; k < count; k++) {
+        EXPECT_EQ(run_pass(cases[k].input, pass), cases[k].expected) << cases[k].input;
+    }
+}
+
+int like_terms(token* e, int& n) { return merge_like_terms(e, n); }
+int divisors(token* e, int& n) { return pull_common_divisors(e, n, 0, 0.0); }
+int factors(token* e, int& n) { return pull_common_factors(e, n, 0, 0.0); }
+
+TEST_F(SumFactoringTest, MergeLikeTerms) {
+    const pass_case cases[] = {
+        {"x+x", "x*(1+1)"},
+        {"3*x+5*x", "x*((3*1)+(5*1))"},
+        {"3*x-5*x", "x*((3*1)-(5*1))"},
+        {"x*y+2*x*y", "x*y*(1+(2*1))"},
+        {"2+3", ""},            // lone constants are never factored
+        {"x+y", ""},
+        {"2*x+3*y", ""},
+        {"x^2+x", ""},          // like terms only: no splitting of powers
+        {"-x+x", "x*((-1*1)+1)"},  // the coefficient -1 stays in its term
+        {"a-b+(b-a)", "(a*(1-1))+(b*(-1+1))"},  // a minus moves inside
+        {"y+x-x", "y+(x*(1-1))"},
+        {"(a-b)*c+(b-a)*c", "(a-b)*c*(1-1)"},  // equal except for sign
+        {"x+y+2*x", "(x*(1+(2*1)))+y"},
+        {"z*(x+x)", "z*x*(1+1)"},  // inner sums are found too
+    };
+    expect_table(cases, std::size(cases), like_terms);
+}
+
+TEST_F(SumFactoringTest, PullCommonDivisors) {
+    const pass_case cases[] = {
+        {"a/x+b/x", "1/x*((a/1)+(b/1))"},
+        {"a*x+b*x", ""},
+        {"a/x-b/x", "1/x*((a/1)-(b/1))"},
+        {"a/x/y+b/y", "1/y*((a/x/1)+(b/1))"},
+        {"a/(x+1)+b/(x+1)", "1/(x+1)*((a/1)+(b/1))"},
+        {"a/x^2+b/x^3", ""},  // divisors must match whole
+    };
+    expect_table(cases, std::size(cases), divisors);
+}
+
+TEST_F(SumFactoringTest, PullCommonFactors) {
+    const pass_case cases[] = {
+        {"b*c+b*d", "b*((1*c)+(1*d))"},  // the unit stands in b's place
+        {"b*c-b*d", "b*((1*c)-(1*d))"},
+        {"c*b+d*b", "b*((c*1)+(d*1))"},
+        {"-b*c+b*d", "b*((-1*1*c)+(1*d))"},
+        {"2*x+2*y", ""},  // lone constants stay
+        {"x^3+x^2", "(x^2)*(((x^(3-2))*1)+(x^(2-2)))"},
+        {"x^2.5+x^3.5", "(x^2)*(((x^(2.5-2))*1)+(x^(3.5-2)))"},
+        {"x^0.5+x^1.5", ""},  // the smaller power is below 1
+        {"x+x^2", "x*(1+(x^(2-1)))"},
+        {"a*x+b*x^3", "x*((a*1)+(b*(x^(3-1))))"},
+        {"x^a+x^2", "(x^2)*(((x^(a-2))*1)+(x^(2-2)))"},
+        {"x^-2+x^3", ""},  // a negative power is never split
+        {"2^x+2^y", ""},   // nor a constant base
+        {"x^a+x^(a+b)", "(x^a)*(1+(x^(a+b-a)))"},
+        {"x^(a+b)+x^a", "(x^a)*(1+(x^(a+b-a)))"},  // the shorter exponent, either way round
+        {"x^(3*a)+x^(2*a)", "(x^(2*a))*(1+(x^((3*a)-(2*a))))"},
+        {"x^(2*a)+x^(3*a)", "(x^(2*a))*(1+(x^((3*a)-(2*a))))"},
+        {"x/y+z/y", "1/y*((x/1)+(z/1))"},
+        {"x/y+z*y", ""},  // a divisor only pairs with a divisor
+        {"a*(b*c+b*d)", "a*b*((1*c)+(1*d))"},
+    };
+    expect_table(cases, std::size(cases), factors);
+}
+
+// Bases equal except for sign: an even power keeps the second sign, an odd
+// one flips it.
+TEST_F(SumFactoringTest, NegatedBasesFlipTheSecondSignForOddPowers) {
+    const pass_case cases[] = {
+        {"(x-y)^3+(y-x)^2", "((x-y)^2)*((((x-y)^(3-2))*1)+((y-x)^(2-2)))"},
+        {"(x-y)^3+(y-x)^3", "((x-y)^3)*((((x-y)^(3-3))*1)-((y-x)^(3-3)))"},
+        {"(x-y)^3-(y-x)^3", "((x-y)^3)*((((x-y)^(3-3))*1)+((y-x)^(3-3)))"},
+        {"a*(x-y)+b*(y-x)", "(x-y)*((a*1)-(b*1))"},
+    };
+    expect_table(cases, std::size(cases), factors);
+}
+
+TEST_F(SumFactoringTest, SymbolicPowersWithNegatedBases) {
+    // (y-x)^b = (x-y)^a * (y-x)^(b-a) / (-1)^a
+    // (The display shows the constant base -1 without parentheses.)
+    EXPECT_EQ(run_pass("(x-y)^a+(y-x)^b", factors), "((x-y)^a)*(1+(((y-x)^(b-a))/(-1^a)))");
+    EXPECT_EQ(run_pass("c*(x-y)^a+(y-x)^(a+b)", factors),
+              "((x-y)^a)*((c*1)+(((y-x)^(a+b-a))/(-1^a)))");
+    EXPECT_EQ(run_pass("c/(x-y)^a+d/(y-x)^b", factors),
+              "1/((x-y)^a)*((c/1)+(d/((y-x)^(b-a))*(-1^a)))");
+}
+
+TEST_F(SumFactoringTest, VariableFilter) {
+    auto only_x = [](token* e, int& n) { return pull_common_factors(e, n, 'x', 0.0); };
+    auto exact = [](token* e, int& n) { return pull_common_factors(e, n, VB_EXACT_MATCH, 0.0); };
+    auto x_squared = [](token* e, int& n) { return pull_common_factors(e, n, 'x', 2.0); };
+    auto no_symbolic = [](token* e, int& n) { return pull_common_factors(e, n, 0, 1.0); };
+    EXPECT_EQ(run_pass("a*b+a*c", only_x), "");
+    EXPECT_EQ(run_pass("a*x+b*x", only_x), "x*((a*1)+(b*1))");
+    EXPECT_EQ(run_pass("x^2+x^3", only_x), "");  // no splitting under a filter
+    EXPECT_EQ(run_pass("a*b+a*c", exact), "a*((1*b)+(1*c))");
+    EXPECT_EQ(run_pass("x^2+x^3", exact), "");
+    EXPECT_EQ(run_pass("a*x^2+b*x^2", x_squared), "(x^2)*((a*1)+(b*1))");
+    EXPECT_EQ(run_pass("a*x^3+b*x^3", x_squared), "");
+    EXPECT_EQ(run_pass("x^a+x^(a+b)", no_symbolic), "");
+    EXPECT_EQ(run_pass("x^3+x^2", no_symbolic), "(x^2)*(((x^(3-2))*1)+(x^(2-2)))");
+    auto divisor_x = [](token* e, int& n) { return pull_common_divisors(e, n, 'x', 0.0); };
+    EXPECT_EQ(run_pass("a/y+b/y", divisor_x), "");
+    EXPECT_EQ(run_pass("a/x+b/x", divisor_x), "1/x*((a/1)+(b/1))");
+}
+
+// After a success the combined term is tried again with the next term, and
+// an outer sum that changed hides the sums inside its terms.
+TEST_F(SumFactoringTest, WalkOrder) {
+    EXPECT_EQ(run_pass("x+y+x+x", like_terms), "(x*(1+1))+y+x");
+    EXPECT_EQ(run_pass("a*b+a*c+a*d", factors), "a*((1*((1*b)+(1*c)))+(1*d))");
+    EXPECT_EQ(run_pass("a*b+c*(d*e+d*f)", factors), "(a*b)+(c*d*((1*e)+(1*f)))");
+    EXPECT_EQ(run_pass("a*b+a*c+(d*e+d*f)*g", factors),
+              "(a*((1*b)+(1*c)))+(((d*e)+(d*f))*g)");
+}
+
+TEST_F(SumFactoringTest, ExtractConstantFactor) {
+    auto top_multiples = [](token* e, int& n) { return extract_constant_factor(e, n, false); };
+    auto any_sum = [](token* e, int& n) { return extract_constant_factor(e, n, true); };
+    const pass_case top[] = {
+        {"2*x+4*y", "((2*x/2)+(4*y/2))*2"},
+        {"-2*x-4*y", "((-2*x/-2)-(4*y/-2))*-2"},
+        {"-2*x+4*y", "((-2*x/2)+(4*y/2))*2"},  // not all minus: no negation
+        {"2*x+3*y", ""},                    // 3 is not a multiple of 2
+        {"x+0.5*y", ""},                    // below 1 every term must match it
+        {"0.5*x+0.5*y", "((0.5*x/0.5)+(0.5*y/0.5))*0.5"},
+        {"x+y", ""},
+        {"x-y", ""},
+        {"-x-y", "((-1*-1*x)-(-1*y))*-1"},  // organize turns x/-1 into -1*x
+        {"-3-x", "((-1*-3)-(-1*x))*-1"},
+        {"4+2*x", "((4/2)+(2*x/2))*2"},
+        {"a*(2*x+3*y)", "a*((2*x/2)+(3*y/2))*2"},  // inner sums take any multiple
+        {"x*y", ""},
+    };
+    expect_table(top, std::size(top), top_multiples);
+    EXPECT_EQ(run_pass("2*x+3*y", any_sum), "((2*x/2)+(3*y/2))*2");
+    EXPECT_EQ(run_pass("x+0*y", any_sum), "");  // never divides by zero
+}
+
+// Every rewrite checks the limit before writing: one token short of it
+// passes, a rewrite that would cross it aborts and leaves the input alone.
+// a*b + a*c followed by "+1" up to count tokens; pulling a out turns its 7
+// tokens into 9.
+test_expr near_limit(int count) {
+    test_expr e = parse_text("a*b+a*c");
+    organize(e.t, e.n);
+    while (e.n < count) {
+        e.t[e.n++] = make_operator(OP_PLUS, 1);
+        e.t[e.n++] = make_constant(1.0, 1);
+    }
+    return e;
+}
+
+// The limit is checked before writing: a result of 499 tokens is made, one
+// of 501 aborts and leaves the input as it was.
+TEST_F(SumFactoringTest, TokenLimit) {
+    test_expr fits = near_limit(497);
+    EXPECT_EQ(pull_common_factors(fits.t, fits.n, 0, 0.0), 1);
+    EXPECT_EQ(fits.n, 499);
+    EXPECT_TRUE(is_valid_expression(fits.t, fits.n));
+
+    test_expr full = near_limit(499);
+    const std::string before = expr_to_string(full);
+    int code = -1;
+    const std::string out = capture_output(
+        [&] { code = abort_code_of([&] { pull_common_factors(full.t, full.n, 0, 0.0); }); });
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(full.n, 499);
+    EXPECT_EQ(expr_to_string(full), before);
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// The elimination loops: their debug displays, which optional passes their
+// arguments switch on, the collection by variables with its table limit, and
+// that Ctrl-C ends every one of them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "simplify/simplify.h"
+#include "support/expr_text.h"
+
+namespace {
+
+class LoopsTest : public ::testing::Test {
+   protected:
+    void SetUp() override { reset_test_state(); }
+};
+
+TEST_F(LoopsTest, SimpLoopShowsTheExpressionBeforeAndAfter) {
+    test_expr e = parse_text("a+b*c");
+    debug_level = 6;
+    EXPECT_EQ(capture_output([&] { simp_loop(e.t, e.n); }), "debug 6: a+(b*c)\ndebug 5: a+(b*c)\n");
+    debug_level = 5;
+    e = parse_text("x*1+0");
+    EXPECT_EQ(capture_output([&] { simp_loop(e.t, e.n); }), "debug 5: x\n");
+    debug_level = 4;
+    EXPECT_EQ(capture_output([&] { simp_loop(e.t, e.n); }), "");
+}
+
+TEST_F(LoopsTest, SimpLoopFoldsNormalizesAndOrders) {
+    const struct {
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"(-4)^0.5", "2*i#"},                   // the fold that makes i# runs the cycle again
+        {"2+3*4", "14"},      {"-2+x", "x-2"},  // reordered by check_expression, then signs settled
+        {"a/b*c", "a*c/b"},                     // multiplied factors before the divisor
+        {"(x^2)^3", "x^6"},   {"x^1+0*y", "x"},
+    };
+    for (const auto& c : cases) {
+        test_expr e = parse_text(c.before);
+        simp_loop(e.t, e.n);
+        EXPECT_EQ(expr_to_string(e), c.after) << c.before;
+    }
+}
+
+TEST_F(LoopsTest, SimpTermsLoopCountsItsCycles) {
+    test_expr e = parse_text("x*x");
+    EXPECT_EQ(simp_terms_loop(e.t, e.n), 2);
+    EXPECT_EQ(expr_to_string(e), "x^2");
+    e = parse_text("a+b");
+    EXPECT_EQ(simp_terms_loop(e.t, e.n), 1);
+    e = parse_text("x+x+y*y");
+    EXPECT_EQ(simp_terms_loop(e.t, e.n), 3);
+    EXPECT_EQ(expr_to_string(e), "(2*x)+(y^2)");
+}
+
+struct elim_case {
+    const char* before;
+    int merge_exponents;
+    int div_mode;
+    int merge_bases;
+    const char* after;
+};
+
+TEST_F(LoopsTest, ElimLoopArgumentsSwitchTheOptionalPasses) {
+    const elim_case cases[] = {
+        {"x*x", 1, 0, 1, "x^2"},
+        {"x*x", 1, 0, 0, "x*x"},  // div_itself instead of merging bases
+        {"x*y/x", 1, 0, 0, "y"},
+        {"a^x*b^x", 1, 0, 1, "(a*b)^x"},
+        {"a^x*b^x", 0, 0, 1, "(a^x)*(b^x)"},
+        {"a/b+c/d", 1, 1, 1, "(a/b)+(c/d)"},  // a top-level sum needs mode 2
+        {"a/b+c/d", 1, 2, 1, "((a*d)+(c*b))/b/d"},
+        {"(a/b+c/d)^2", 1, 1, 1, "(((a*d)+(c*b))/b/d)^2"},
+        {"(a/b+c/d)^2", 1, 0, 1, "((a/b)+(c/d))^2"},
+        {"b*c+b*d", 1, 0, 1, "b*(c+d)"},
+        {"2*x+4*y", 1, 0, 1, "2*(x+(2*y))"},
+    };
+    for (const elim_case& c : cases) {
+        test_expr e = parse_text(c.before);
+        EXPECT_EQ(elim_loop(e.t, e.n, 0, 0.0, c.merge_exponents, c.div_mode, c.merge_bases), 0);
+        EXPECT_EQ(expr_to_string(e), c.after)
+            << c.before << " " << c.merge_exponents << c.div_mode << c.merge_bases;
+    }
+}
+
+TEST_F(LoopsTest, VariableFilterLimitsWhatIsPulledOut) {
+    const struct {
+        const char* before;
+        int32_t v;
+        const char* after;
+    } cases[] = {
+        {"a*x+a*y", 0, "a*(x+y)"},   {"a*x+a*y", 'x', "(a*x)+(a*y)"},  // a holds no x
+        {"a*x+b*x", 'x', "x*(a+b)"}, {"x^2+x", 0, "x*(x+1)"},
+        {"x^2+x", 'x', "(x^2)+x"},  // no splitting of powers under a filter
+    };
+    for (const auto& c : cases) {
+        test_expr e = parse_text(c.before);
+        factor_expr(e.t, e.n, c.v);
+        EXPECT_EQ(expr_to_string(e), c.after) << c.before << " v=" << c.v;
+    }
+    test_expr e = parse_text("a/x+b/x+a*y+a*z");
+    pull_divisors_loop(e.t, e.n, 'y');
+    EXPECT_EQ(expr_to_string(e), "(a/x)+(b/x)+(a*y)+(a*z)");
+    pull_divisors_loop(e.t, e.n, 'x');
+    EXPECT_EQ(expr_to_string(e), "((a+b)/x)+(a*y)+(a*z)");
+    pull_factors_loop(e.t, e.n, 'x');
+    EXPECT_EQ(expr_to_string(e), "((a+b)/x)+(a*y)+(a*z)");
+    pull_factors_loop(e.t, e.n, 'a');
+    EXPECT_EQ(expr_to_string(e), "((a+b)/x)+(a*(y+z))");
+    e = parse_text("x*y/x+a/y+b/y");
+    divisors_elim_loop(e.t, e.n, 'y');
+    EXPECT_EQ(expr_to_string(e), "y+((a+b)/y)");
+}
+
+TEST_F(LoopsTest, CollectByVariablesGroupsByTheMostFrequentVariableFirst) {
+    const struct {
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"2+3*4", "14"},
+        {"a*x+b*x+c*y", "(x*(a+b))+(c*y)"},
+        {"a*x+b*y+c*x+d*y", "(x*(a+c))+(y*(b+d))"},
+        // x and y occur equally often; x has the smaller var_code
+        {"x*y+x*z+y*z", "(x*(y+z))+(y*z)"},
+        {"y*x+y*z+x*z", "(x*(y+z))+(y*z)"},
+        {"a/x+b/x+c", "((a+b)/x)+c"},
+    };
+    for (const auto& c : cases) {
+        test_expr e = parse_text(c.before);
+        collect_by_variables(e.t, e.n);
+        EXPECT_EQ(expr_to_string(e), c.after) << c.before;
+    }
+}
+
+// count distinct two-letter variables in one sum.
+std::string sum_of_distinct_variables(int count) {
+    std::string text;
+    for (int k = 0; k < count; k++) {
+        if (k) text += "+";
+        text += static_cast<char>('a' + k / 26);
+        text += '_';
+        text += static_cast<char>('a' + k % 26);
+    }
+    return text;
+}
+
+TEST_F(LoopsTest, CollectByVariablesWarnsOncePastTwoHundredVariables) {
+    test_expr e = parse_text(sum_of_distinct_variables(201) + "+a_a");
+    const std::string out = capture_output([&] { collect_by_variables(e.t, e.n); });
+    EXPECT_EQ(out, "Warning: Too many variables!\n");
+    EXPECT_TRUE(is_valid_expression(e.t, e.n));
+    EXPECT_EQ(expr_to_string(e).substr(0, 12), "(2*a_a)+a_b+");
+
+    e = parse_text(sum_of_distinct_variables(200));
+    EXPECT_EQ(capture_output([&] { collect_by_variables(e.t, e.n); }), "");
+}
+
+TEST_F(LoopsTest, CtrlCEndsEveryLoopWithCode13) {
+    using loop_fn = void (*)(token*, int&);
+    const loop_fn loops[] = {
+        [](token* e, int& n) { simp_loop(e, n); },
+        [](token* e, int& n) { simp_terms_loop(e, n); },
+        [](token* e, int& n) { elim_loop(e, n, 0, 0.0, 1, 2, 1); },
+        [](token* e, int& n) { pull_factors_loop(e, n, 0); },
+        [](token* e, int& n) { pull_divisors_loop(e, n, 0); },
+        [](token* e, int& n) { divisors_elim_loop(e, n, 0); },
+        [](token* e, int& n) { collect_by_variables(e, n); },
+        [](token* e, int& n) { simplify_basic(e, n); },
+    };
+    for (const loop_fn loop : loops) {
+        test_expr e = parse_text("a*b+a*c");
+        interrupt_requested = 1;
+        int code = -1;
+        const std::string out =
+            capture_output([&] { code = abort_code_of([&] { loop(e.t, e.n); }); });
+        EXPECT_EQ(code, 13);
+        EXPECT_EQ(out, "\n");
+        EXPECT_EQ(interrupt_requested, 0);
+    }
+}
+
+}  // namespace
