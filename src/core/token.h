@@ -84,6 +84,11 @@ inline bool is_constant(const token& t) { return t.kind == TOK_CONSTANT; }
 inline bool is_variable(const token& t) { return t.kind == TOK_VARIABLE; }
 inline bool is_operator(const token& t) { return t.kind == TOK_OPERATOR; }
 
+// Operator classes: a group's top operators all belong to one of these, or
+// are a single power or factorial.
+inline bool is_additive(int op) { return op == OP_PLUS || op == OP_MINUS; }
+inline bool is_multiplicative(int op) { return op == OP_TIMES || op == OP_DIVIDE; }
+
 // A variable that may be solved for: any named variable (base above VB_SIGN).
 inline bool is_normal_variable(const token& t) {
     return t.kind == TOK_VARIABLE && var_base(t.var_code) > VB_SIGN;

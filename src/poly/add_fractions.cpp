@@ -8,10 +8,6 @@
 
 namespace {
 
-bool is_additive(int op) {
-    return op == OP_PLUS || op == OP_MINUS;
-}
-
 // End (exclusive) of the group that starts at loc and sits at level.
 int group_end(const token* e, int n, int loc, int level) {
     int end = loc;
@@ -85,7 +81,7 @@ void gather_divisors(token* e, int n, int loc, int level) {
 
 // x -> x/1;  a+b -> (a+b)/1, for a term of a sum.
 void add_unit_divisor(token* e, int& n, int loc, int level, int op) {
-    int end = group_end(e, n, loc, level);
+    const int end = group_end(e, n, loc, level);
     insert_gap(e, n, end, 2);
     if (is_additive(op) || op == OP_POWER || op == OP_FACTORIAL) raise_range(e, loc, end);
     e[end] = make_operator(OP_DIVIDE, level);

@@ -8,13 +8,6 @@
 
 namespace {
 
-bool is_additive(int op) {
-    return op == OP_PLUS || op == OP_MINUS;
-}
-bool is_multiplicative(int op) {
-    return op == OP_TIMES || op == OP_DIVIDE;
-}
-
 // Plus and minus mix freely, as do times and divide; a power or factorial
 // shares its level with nothing.
 bool same_class(int a, int b) {

@@ -8,13 +8,6 @@
 
 namespace {
 
-bool is_additive(int op) {
-    return op == OP_PLUS || op == OP_MINUS;
-}
-bool is_multiplicative(int op) {
-    return op == OP_TIMES || op == OP_DIVIDE;
-}
-
 bool is_minus_one(const token& t) {
     return t.kind == TOK_CONSTANT && t.number == -1.0;
 }

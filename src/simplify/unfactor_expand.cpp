@@ -9,13 +9,6 @@
 
 namespace {
 
-bool is_additive(int op) {
-    return op == OP_PLUS || op == OP_MINUS;
-}
-bool is_multiplicative(int op) {
-    return op == OP_TIMES || op == OP_DIVIDE;
-}
-
 bool takes_operator(int op, int kind) {
     if (kind == UF_KIND_TIMES) return is_multiplicative(op);
     return op == OP_POWER;

@@ -10,10 +10,7 @@
 
 namespace {
 
-class TokensTest : public ::testing::Test {
-   protected:
-    void SetUp() override { reset_test_state(); }
-};
+using TokensTest = engine_test;
 
 // Operands 0, 1, 2, ... as constants; only the order matters here.
 std::vector<double> values_of(const token* e, int n) {

@@ -8,10 +8,7 @@
 
 namespace {
 
-class VarNamesTest : public ::testing::Test {
-   protected:
-    void SetUp() override { reset_test_state(); }
-};
+using VarNamesTest = engine_test;
 
 std::string printed(int32_t code, int* width) {
     return capture_output([&] {

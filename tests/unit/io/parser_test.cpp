@@ -10,10 +10,7 @@
 
 namespace {
 
-class ParserTest : public ::testing::Test {
-   protected:
-    void SetUp() override { reset_test_state(); }
-};
+using ParserTest = engine_test;
 
 std::vector<int> levels_of(const test_expr& e) {
     std::vector<int> v;

@@ -13,21 +13,12 @@
 
 namespace {
 
-class AddFractionsTest : public ::testing::Test {
-   protected:
-    void SetUp() override { reset_test_state(); }
-};
+using AddFractionsTest = engine_test;
 
 struct text_case {
     const char* before;
     const char* after;
 };
-
-test_expr organized(const char* text) {
-    test_expr e = parse_text(text);
-    organize(e.t, e.n);
-    return e;
-}
 
 TEST_F(AddFractionsTest, GroupDivisorsGathersEachProductsDivisors) {
     const text_case cases[] = {

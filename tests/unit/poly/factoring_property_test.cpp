@@ -14,10 +14,7 @@
 
 namespace {
 
-class FactoringPropertyTest : public ::testing::Test {
-   protected:
-    void SetUp() override { reset_test_state(); }
-};
+using FactoringPropertyTest = engine_test;
 
 constexpr int POINTS = 3;
 constexpr int ROUNDS = 12;
@@ -26,11 +23,11 @@ constexpr int ROUNDS = 12;
 // common. Symbolic and fractional exponents stand only on bases that are
 // positive at every point; a base that may be negative gets an integer one.
 const char* const SHARED_FACTORS[] = {
-    "x",       "y",         "a",        "(x+y)",   "(a+1)",    "2",       "3",
-    "0.5",     "x^2",       "x^3",      "x^a",     "x^(a+b)",  "x^(2*a)", "y^2.5",
-    "y^1.5",   "(x+y)^2",   "x^0.5",    "(x-y)",   "(y-x)",    "(x-y)^3", "(y-x)^2",
-    "sign",    "a^x",       "b^x",      "a^(2*x)", "b^(x/2)",  "y^(x-a)", "x^(a-x)",
-    "(-1*x)",  "i#",        "y^(-1*x)", "a^(b*x)", "(x-y)^2",  "e#^x",
+    "x",      "y",       "a",        "(x+y)",   "(a+1)",   "2",       "3",
+    "0.5",    "x^2",     "x^3",      "x^a",     "x^(a+b)", "x^(2*a)", "y^2.5",
+    "y^1.5",  "(x+y)^2", "x^0.5",    "(x-y)",   "(y-x)",   "(x-y)^3", "(y-x)^2",
+    "sign",   "a^x",     "b^x",      "a^(2*x)", "b^(x/2)", "y^(x-a)", "x^(a-x)",
+    "(-1*x)", "i#",      "y^(-1*x)", "a^(b*x)", "(x-y)^2", "e#^x",
 };
 
 std::string pick(std::mt19937& rng, int lo, int hi) {
@@ -96,19 +93,26 @@ std::string divisor_sum(std::mt19937& rng) {
 
 std::string any_sum_kind(std::mt19937& rng) {
     switch (std::uniform_int_distribution<int>(0, 2)(rng)) {
-        case 0: return random_sum(rng);
-        case 1: return like_term_sum(rng);
-        default: return divisor_sum(rng);
+        case 0:
+            return random_sum(rng);
+        case 1:
+            return like_term_sum(rng);
+        default:
+            return divisor_sum(rng);
     }
 }
 
 // A sum, a product, or one nested in the other.
 std::string random_case(std::mt19937& rng) {
     switch (std::uniform_int_distribution<int>(0, 4)(rng)) {
-        case 0: return any_sum_kind(rng);
-        case 1: return random_product(rng);
-        case 2: return random_factor(rng) + "*(" + any_sum_kind(rng) + ")";
-        case 3: return "(" + any_sum_kind(rng) + ")/(" + any_sum_kind(rng) + ")";
+        case 0:
+            return any_sum_kind(rng);
+        case 1:
+            return random_product(rng);
+        case 2:
+            return random_factor(rng) + "*(" + any_sum_kind(rng) + ")";
+        case 3:
+            return "(" + any_sum_kind(rng) + ")/(" + any_sum_kind(rng) + ")";
         default:
             return any_sum_kind(rng) + "+" + random_product(rng) + "*(" + any_sum_kind(rng) + ")";
     }
@@ -172,14 +176,30 @@ int check_pass(pass_fn pass, int count, unsigned seed) {
     return rewrites;
 }
 
-int like_terms(token* e, int& n) { return merge_like_terms(e, n); }
-int divisors(token* e, int& n) { return pull_common_divisors(e, n, 0, 0.0); }
-int factors(token* e, int& n) { return pull_common_factors(e, n, 0, 0.0); }
-int factors_no_symbolic(token* e, int& n) { return pull_common_factors(e, n, 0, 1.0); }
-int factors_exact(token* e, int& n) { return pull_common_factors(e, n, VB_EXACT_MATCH, 0.0); }
-int factors_of_x(token* e, int& n) { return pull_common_factors(e, n, 'x', 0.0); }
-int top_multiples(token* e, int& n) { return extract_constant_factor(e, n, false); }
-int any_sum(token* e, int& n) { return extract_constant_factor(e, n, true); }
+int like_terms(token* e, int& n) {
+    return merge_like_terms(e, n);
+}
+int divisors(token* e, int& n) {
+    return pull_common_divisors(e, n, 0, 0.0);
+}
+int factors(token* e, int& n) {
+    return pull_common_factors(e, n, 0, 0.0);
+}
+int factors_no_symbolic(token* e, int& n) {
+    return pull_common_factors(e, n, 0, 1.0);
+}
+int factors_exact(token* e, int& n) {
+    return pull_common_factors(e, n, VB_EXACT_MATCH, 0.0);
+}
+int factors_of_x(token* e, int& n) {
+    return pull_common_factors(e, n, 'x', 0.0);
+}
+int top_multiples(token* e, int& n) {
+    return extract_constant_factor(e, n, false);
+}
+int any_sum(token* e, int& n) {
+    return extract_constant_factor(e, n, true);
+}
 
 TEST_F(FactoringPropertyTest, MergeLikeTermsKeepsValue) {
     EXPECT_GT(check_pass(like_terms, 400, 101), 50);

@@ -10,10 +10,7 @@
 
 namespace {
 
-class MergePowersTest : public ::testing::Test {
-   protected:
-    void SetUp() override { reset_test_state(); }
-};
+using MergePowersTest = engine_test;
 
 struct pass_case {
     const char* input;
@@ -49,7 +46,7 @@ TEST_F(MergePowersTest, MergeCommonBases) {
         {"1/x*x", "1*(x^((-1*1)+1))"},  // the divisor turns into a factor
         {"y/x^2*x^3", "y*(x^((-1*2)+3))"},
         {"y/x/x", "y*(x^((-1*1)-1))"},
-        {"2*2", ""},                      // lone constants are left to folding
+        {"2*2", ""},  // lone constants are left to folding
         {"2^x*2^y", "2^(x+y)"},
         {"x*y*x", "(x^(1+1))*y"},
         {"(a+b)*(b+a)", "(a+b)^(1+1)"},

@@ -10,10 +10,7 @@
 
 namespace {
 
-class SumFactoringTest : public ::testing::Test {
-   protected:
-    void SetUp() override { reset_test_state(); }
-};
+using SumFactoringTest = engine_test;
 
 struct pass_case {
     const char* input;
@@ -44,9 +41,15 @@ void expect_table(const pass_case* cases, size_t count, Pass pass) {
     }
 }
 
-int like_terms(token* e, int& n) { return merge_like_terms(e, n); }
-int divisors(token* e, int& n) { return pull_common_divisors(e, n, 0, 0.0); }
-int factors(token* e, int& n) { return pull_common_factors(e, n, 0, 0.0); }
+int like_terms(token* e, int& n) {
+    return merge_like_terms(e, n);
+}
+int divisors(token* e, int& n) {
+    return pull_common_divisors(e, n, 0, 0.0);
+}
+int factors(token* e, int& n) {
+    return pull_common_factors(e, n, 0, 0.0);
+}
 
 TEST_F(SumFactoringTest, MergeLikeTerms) {
     const pass_case cases[] = {
@@ -54,11 +57,11 @@ TEST_F(SumFactoringTest, MergeLikeTerms) {
         {"3*x+5*x", "x*((3*1)+(5*1))"},
         {"3*x-5*x", "x*((3*1)-(5*1))"},
         {"x*y+2*x*y", "x*y*(1+(2*1))"},
-        {"2+3", ""},            // lone constants are never factored
+        {"2+3", ""},  // lone constants are never factored
         {"x+y", ""},
         {"2*x+3*y", ""},
-        {"x^2+x", ""},          // like terms only: no splitting of powers
-        {"-x+x", "x*((-1*1)+1)"},  // the coefficient -1 stays in its term
+        {"x^2+x", ""},                          // like terms only: no splitting of powers
+        {"-x+x", "x*((-1*1)+1)"},               // the coefficient -1 stays in its term
         {"a-b+(b-a)", "(a*(1-1))+(b*(-1+1))"},  // a minus moves inside
         {"y+x-x", "y+(x*(1-1))"},
         {"(a-b)*c+(b-a)*c", "(a-b)*c*(1-1)"},  // equal except for sign
@@ -153,8 +156,7 @@ TEST_F(SumFactoringTest, WalkOrder) {
     EXPECT_EQ(run_pass("x+y+x+x", like_terms), "(x*(1+1))+y+x");
     EXPECT_EQ(run_pass("a*b+a*c+a*d", factors), "a*((1*((1*b)+(1*c)))+(1*d))");
     EXPECT_EQ(run_pass("a*b+c*(d*e+d*f)", factors), "(a*b)+(c*d*((1*e)+(1*f)))");
-    EXPECT_EQ(run_pass("a*b+a*c+(d*e+d*f)*g", factors),
-              "(a*((1*b)+(1*c)))+(((d*e)+(d*f))*g)");
+    EXPECT_EQ(run_pass("a*b+a*c+(d*e+d*f)*g", factors), "(a*((1*b)+(1*c)))+(((d*e)+(d*f))*g)");
 }
 
 TEST_F(SumFactoringTest, ExtractConstantFactor) {
@@ -164,8 +166,8 @@ TEST_F(SumFactoringTest, ExtractConstantFactor) {
         {"2*x+4*y", "((2*x/2)+(4*y/2))*2"},
         {"-2*x-4*y", "((-2*x/-2)-(4*y/-2))*-2"},
         {"-2*x+4*y", "((-2*x/2)+(4*y/2))*2"},  // not all minus: no negation
-        {"2*x+3*y", ""},                    // 3 is not a multiple of 2
-        {"x+0.5*y", ""},                    // below 1 every term must match it
+        {"2*x+3*y", ""},                       // 3 is not a multiple of 2
+        {"x+0.5*y", ""},                       // below 1 every term must match it
         {"0.5*x+0.5*y", "((0.5*x/0.5)+(0.5*y/0.5))*0.5"},
         {"x+y", ""},
         {"x-y", ""},

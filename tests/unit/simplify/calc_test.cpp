@@ -10,10 +10,7 @@
 
 namespace {
 
-class CalcTest : public ::testing::Test {
-   protected:
-    void SetUp() override { reset_test_state(); }
-};
+using CalcTest = engine_test;
 
 struct calc_case {
     int16_t front;  // operator in front of the left constant, 0 for none

@@ -8,16 +8,7 @@
 
 namespace {
 
-class CompareTest : public ::testing::Test {
-   protected:
-    void SetUp() override { reset_test_state(); }
-};
-
-test_expr organized(const std::string& text) {
-    test_expr e = parse_text(text);
-    organize(e.t, e.n);
-    return e;
-}
+using CompareTest = engine_test;
 
 struct compare_case {
     const char* a;

@@ -9,10 +9,7 @@
 
 namespace {
 
-class DivItselfTest : public ::testing::Test {
-   protected:
-    void SetUp() override { reset_test_state(); }
-};
+using DivItselfTest = engine_test;
 
 struct div_case {
     const char* before;

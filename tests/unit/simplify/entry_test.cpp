@@ -17,10 +17,7 @@
 
 namespace {
 
-class EntryTest : public ::testing::Test {
-   protected:
-    void SetUp() override { reset_test_state(); }
-};
+using EntryTest = engine_test;
 
 void store(int space, const char* left, const char* right) {
     const test_expr l = parse_text(left);

@@ -9,10 +9,7 @@
 
 namespace {
 
-class FractionsTest : public ::testing::Test {
-   protected:
-    void SetUp() override { reset_test_state(); }
-};
+using FractionsTest = engine_test;
 
 struct gcd_case {
     double a, b;

@@ -9,16 +9,7 @@
 
 namespace {
 
-class IdentitiesTest : public ::testing::Test {
-   protected:
-    void SetUp() override { reset_test_state(); }
-};
-
-test_expr organized(const std::string& text) {
-    test_expr e = parse_text(text);
-    organize(e.t, e.n);
-    return e;
-}
+using IdentitiesTest = engine_test;
 
 struct identity_case {
     const char* before;

@@ -10,10 +10,7 @@
 
 namespace {
 
-class LoopsTest : public ::testing::Test {
-   protected:
-    void SetUp() override { reset_test_state(); }
-};
+using LoopsTest = engine_test;
 
 TEST_F(LoopsTest, SimpLoopShowsTheExpressionBeforeAndAfter) {
     test_expr e = parse_text("a+b*c");

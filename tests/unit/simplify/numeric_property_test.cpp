@@ -12,10 +12,7 @@
 
 namespace {
 
-class NumericPropertyTest : public ::testing::Test {
-   protected:
-    void SetUp() override { reset_test_state(); }
-};
+using NumericPropertyTest = engine_test;
 
 using pass_fn = int (*)(token*, int&);
 using text_maker = std::string (*)(std::mt19937&, const expr_options&);

@@ -12,10 +12,7 @@
 
 namespace {
 
-class OrganizeTest : public ::testing::Test {
-   protected:
-    void SetUp() override { reset_test_state(); }
-};
+using OrganizeTest = engine_test;
 
 std::string organized(const std::string& text) {
     test_expr e = parse_text(text);

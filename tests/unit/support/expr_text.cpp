@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "io/io.h"
+#include "simplify/simplify.h"
 
 test_expr parse_text(const std::string& text) {
     test_expr e;
@@ -77,4 +78,10 @@ void reset_test_state() {
     caret_enabled = false;
     input_fault = false;
     interrupt_requested = 0;
+}
+
+test_expr organized(const std::string& text) {
+    test_expr e = parse_text(text);
+    organize(e.t, e.n);
+    return e;
 }

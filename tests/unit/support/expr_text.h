@@ -2,6 +2,8 @@
 // them back with the real display, so a case reads "a+b*c", not a token dump.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "core/core.h"
@@ -46,3 +48,13 @@ int abort_code_of(Fn fn) {
 // Prepares the program state as start-up would (spaces allocated and empty,
 // flags reset); safe to call before every test.
 void reset_test_state();
+
+// Fixture for tests that touch program state: starts each test from a fresh
+// session (see reset_test_state).
+class engine_test : public ::testing::Test {
+   protected:
+    void SetUp() override { reset_test_state(); }
+};
+
+// parse_text followed by organize, the form every pass expects.
+test_expr organized(const std::string& text);
