@@ -33,10 +33,6 @@ struct pair_filter {
     bool exact;
 };
 
-bool is_lone_constant(const token* e, int start, int end) {
-    return end - start == 1 && is_constant(e[start]);
-}
-
 bool is_whole_term(const term_factor& t) {
     return t.f_start == t.start && t.f_end == t.end;
 }
@@ -113,8 +109,8 @@ bool same_candidates(token* e, const term_factor& f1, const term_factor& f2, boo
     const token saved2 = e[f2.start];
     if (f1.f_start != f1.start) e[f1.start].number = 1.0;
     if (f2.f_start != f2.start) e[f2.start].number = 1.0;
-    const int equal =
-        compare_exprs(e + f1.start, f1.end - f1.start, e + f2.start, f2.end - f2.start, sign_differs);
+    const int equal = compare_exprs(e + f1.start, f1.end - f1.start, e + f2.start,
+                                    f2.end - f2.start, sign_differs);
     e[f1.start] = saved1;
     e[f2.start] = saved2;
     return equal;
@@ -122,8 +118,7 @@ bool same_candidates(token* e, const term_factor& f1, const term_factor& f2, boo
 
 // base^c -> base^(c-m): a copy of the factor with its exponent one level
 // deeper and "- m" appended, all raised by raise.
-void put_reduced_power(term_builder& b, const token* e, const term_factor& t, double m,
-                       int raise) {
+void put_reduced_power(term_builder& b, const token* e, const term_factor& t, double m, int raise) {
     put_copy(b, e + t.f_start, t.power + 1 - t.f_start, raise);
     put_copy(b, e + t.power + 1, t.f_end - t.power - 1, raise + 1);
     const int level = e[t.power].level + raise + 1;
@@ -266,14 +261,17 @@ int combine_terms(token* e, term_factor t1, term_factor t2, int L, bool whole, b
 
 }  // namespace
 
+// 3*x + 5*x -> x*(3*1 + 5*1);  x + x -> x*(1 + 1)
 int merge_like_terms(token* e, int& n) {
     return sum_pairs_walk(e, n, 0, 1, 0, 0.0, sum_mode::whole_terms);
 }
 
+// a/x + b/x -> 1/x*(a/1 + b/1)
 int pull_common_divisors(token* e, int& n, int32_t v, double d) {
     return sum_pairs_walk(e, n, 0, 1, v, d, sum_mode::divisors_only);
 }
 
+// b*c + b*d -> b*(1*c + 1*d);  x^3 + x^2 -> x^2*(x^(3-2)*1 + x^(2-2))
 int pull_common_factors(token* e, int& n, int32_t v, double d) {
     return sum_pairs_walk(e, n, 0, 1, v, d, sum_mode::factors);
 }
@@ -283,6 +281,8 @@ int sum_pairs_walk(token* e, int& n, int loc, int level, int32_t v, double d, su
     return group_pairs_walk(e, n, loc, level, group_class::sum, try_term_pair, &walk);
 }
 
+// r1*F ± r2*F -> F*(r1*1 ± r2*1), taking the first pair of candidate
+// factors that matches, left to right in both terms.
 int pull_from_term_pair(token* e, int& n, int loc, int i1, int len1, int i2, int len2, int L,
                         bool whole, bool divisors, int32_t v, double d) {
     const bool exact = v == VB_EXACT_MATCH;

@@ -16,10 +16,6 @@ int try_exponent_pair(token* e, int& n, int loc, int i1, int len1, int i2, int l
     return merge_exponent_pair(e, n, loc, i1, len1, i2, len2, L);
 }
 
-bool is_lone_constant(const token* e, int start, int end) {
-    return end - start == 1 && is_constant(e[start]);
-}
-
 // One factor of the product seen as base^exponent: [start, base_end) is the
 // base, power the index of the power operator (-1 when there is none, the
 // exponent then being an implicit 1).
@@ -129,10 +125,12 @@ int assemble_common_exponent(const token* e, int i1, int len1, int i2, int len2,
 
 }  // namespace
 
+// x^2*x^3 -> x^(2+3);  x*x -> x^(1+1)
 int merge_common_bases(token* e, int& n) {
     return base_pairs_walk(e, n, 0, 1);
 }
 
+// a^x*b^x -> (a^1*b^1)^x
 int merge_common_exponents(token* e, int& n) {
     return exponent_pairs_walk(e, n, 0, 1);
 }
@@ -150,15 +148,14 @@ int merge_base_pair(token* e, int& n, int loc, int i1, int len1, int i2, int len
     if (is_lone_constant(e, i1, i1 + len1) || is_lone_constant(e, i2, i2 + len2)) return 0;
     const power_factor f1 = power_factor_at(e, i1, len1, L);
     const power_factor f2 = power_factor_at(e, i2, len2, L);
-    if (!compare_exprs(e + f1.start, f1.base_end - f1.start, e + f2.start,
-                       f2.base_end - f2.start, sign_differs)) {
+    if (!compare_exprs(e + f1.start, f1.base_end - f1.start, e + f2.start, f2.base_end - f2.start,
+                       sign_differs)) {
         return 0;
     }
     const int op1 = factor_operator(e, loc, i1);
     const int op2 = e[i2 - 1].op_code;
     const int base_len = f1.base_end - f1.start;
-    const int growth =
-        (op1 == OP_DIVIDE ? 2 : 0) + f2.expo_len + base_len + f1.expo_len + 2 - len1;
+    const int growth = (op1 == OP_DIVIDE ? 2 : 0) + f2.expo_len + base_len + f1.expo_len + 2 - len1;
     if (sign_differs) {
         if (is_lone_constant(e, f2.start, f2.base_end)) return 0;
         insert_sign_factor(e, n, f2, op2, growth, L);

@@ -1,4 +1,4 @@
-// Factoring and polynomials: the factoring passes over sums and products and the polynomial routines.
+// Factoring and polynomials: factoring passes, fraction passes, polynomial routines.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +26,7 @@ int merge_like_terms(token* e, int& n);
 // pull_common_factors.
 int pull_common_divisors(token* e, int& n, int32_t v, double d);
 
-// b*c + b*d -> b*(c*1 + d*1);  x^3 + x^2 -> x^2*(x^(3-2)*1 + x^(2-2)).
+// b*c + b*d -> b*(1*c + 1*d);  x^3 + x^2 -> x^2*(x^(3-2)*1 + x^(2-2)).
 // v (0: none) keeps only factors holding that variable, raised to exactly d
 // unless d is 0.0 or 1.0; VB_EXACT_MATCH means no filter and no splitting of
 // powers. d == 1.0 also forbids splitting symbolic exponents.

@@ -250,8 +250,8 @@ void factor_expr(token* e, int& n, int32_t v);
 // success it has replaced the first operand, removed the second with its
 // operator, updated n and returns 1; otherwise e is untouched and it
 // returns 0.
-using pair_routine = int (*)(token* e, int& n, int loc, int i1, int len1, int i2, int len2,
-                             int L, const void* ctx);
+using pair_routine = int (*)(token* e, int& n, int loc, int i1, int len1, int i2, int len2, int L,
+                             const void* ctx);
 
 // Which groups a pair walk combines in.
 enum class group_class { sum, product };
@@ -261,8 +261,8 @@ enum class group_class { sum, product };
 // left to right; after a success the combined first operand is tried again
 // with the one after it). Returns 1 when a pair combined, without looking
 // deeper; otherwise walks the groups inside and returns 1 when any changed.
-int group_pairs_walk(token* e, int& n, int loc, int level, group_class cls,
-                     pair_routine try_pair, const void* ctx);
+int group_pairs_walk(token* e, int& n, int loc, int level, group_class cls, pair_routine try_pair,
+                     const void* ctx);
 
 // Called on a parenthesized group at its level; 1 when it changed e.
 using group_visitor = int (*)(token* e, int& n, int loc, int level, const void* ctx);
@@ -288,6 +288,9 @@ int factor_end(const token* e, int end, int start, int level);
 // The OP_TIMES or OP_DIVIDE before the factor at start, OP_TIMES when the
 // factor opens its range at first.
 int factor_operator(const token* e, int first, int start);
+
+// [start, end) is a single constant: pair routines never combine those.
+bool is_lone_constant(const token* e, int start, int end);
 
 // Index of the first OP_POWER at exactly level in [start, end), or -1.
 int find_power(const token* e, int start, int end, int level);

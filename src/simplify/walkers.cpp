@@ -50,8 +50,8 @@ int walk_inner_group(token* e, int& n, int loc, int level, const void* ctx) {
 
 }  // namespace
 
-int group_pairs_walk(token* e, int& n, int loc, int level, group_class cls,
-                     pair_routine try_pair, const void* ctx) {
+int group_pairs_walk(token* e, int& n, int loc, int level, group_class cls, pair_routine try_pair,
+                     const void* ctx) {
     if (is_of_class(group_operator(e, n, loc, level), cls) &&
         try_all_pairs(e, n, loc, level, try_pair, ctx)) {
         return 1;
@@ -106,6 +106,10 @@ int factor_end(const token* e, int end, int start, int level) {
 int factor_operator(const token* e, int first, int start) {
     if (start == first) return OP_TIMES;
     return e[start - 1].op_code;
+}
+
+bool is_lone_constant(const token* e, int start, int end) {
+    return end - start == 1 && is_constant(e[start]);
 }
 
 int find_power(const token* e, int start, int end, int level) {

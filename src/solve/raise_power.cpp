@@ -38,12 +38,14 @@ void simplify_both_lightly() {
     debug_eq(1);
 }
 
-// a*x^c + b ... -> x^c*a ... : gathers the occurrences of v^c into one power
-// where it can, aiming the factoring passes at v and c.
+// Multiplies out the left side, then gathers the occurrences of v^c into one
+// power where it can: the factoring passes are aimed at v and c, and
+// div_itself runs in place of merging bases.
 void prepare_left_side(double c, int32_t v) {
-    keep_fractions = false;
-    ufactor(work_a, work_a_len);
-    keep_fractions = true;
+    {
+        fractions_expanded scope;
+        ufactor(work_a, work_a_len);
+    }
     elim_loop(work_a, work_a_len, v, c, 1, 0, 0);
     elim_loop(work_a, work_a_len, 0, 0.0, 1, 0, 1);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/state.h"
 #include "core/token.h"
 
 // --- Solve driver ----------------------------------------------------------
@@ -59,6 +60,15 @@ int raise_both_sides(double c, int32_t v);
 int next_sign_var(int32_t& code);
 
 // Shared by the solver's files.
+
+// Lets unfactoring multiply out fractions too for its lifetime; fractions are
+// kept again on any exit, an abort included.
+struct fractions_expanded {
+    fractions_expanded() { keep_fractions = false; }
+    ~fractions_expanded() { keep_fractions = true; }
+    fractions_expanded(const fractions_expanded&) = delete;
+    fractions_expanded& operator=(const fractions_expanded&) = delete;
+};
 
 // 1 when a variable token of e[0..n) has var_code v.
 bool has_var(const token* e, int n, int32_t v);

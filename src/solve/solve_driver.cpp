@@ -13,6 +13,12 @@
 
 namespace {
 
+// Raising both sides can bring an equation back to a form it had two raises
+// earlier (with fresh sign variables), and nothing else in the cycle would
+// then end the solve. Real equations need a raise per root of the variable;
+// a run that raises more often than this is going round in circles.
+constexpr int MAX_RAISES = 10;
+
 // Places in the cycle the algorithm returns to.
 enum class step {
     simplify_sides,
@@ -86,6 +92,7 @@ struct solve_run {
     bool expanded = false;
     int removal_mode = 0;
     int unfactor_allowed = 0;
+    int raises = 0;
 
     // Occurrences of v on the left found by the last left-side scan, and
     // how many of them lie in top-level divisors.
@@ -293,9 +300,10 @@ step solve_run::dead_end() {
     if (unfactor_allowed > 0 && !expanded) {
         unfactor_allowed--;
         printf("Unfactoring....\n");
-        keep_fractions = false;
-        unfactor_expr(work_a, work_a_len);
-        keep_fractions = true;
+        {
+            fractions_expanded scope;
+            unfactor_expr(work_a, work_a_len);
+        }
         pull_factors_loop(work_a, work_a_len, v);
         debug_eq(1);
         expanded = true;
@@ -411,6 +419,7 @@ step solve_run::power_scan() {
         if (found != 0.0 && (c == 0.0 || std::fabs(found) < std::fabs(c))) c = found;
     }
     if (c != 0.0 && zero_solved) {
+        if (++raises > MAX_RAISES) return step::failed;
         printf("Raising both sides to the power of %g and unfactoring....\n", 1.0 / c);
         removal_mode++;
         zero_solved = false;

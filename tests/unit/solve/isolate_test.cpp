@@ -224,6 +224,17 @@ TEST_F(IsolateTest, SignVariablesAreHandedOutFreshUntilTheyRunOut) {
     EXPECT_EQ(code, VB_SIGN);
 }
 
+TEST_F(IsolateTest, EvenPowerGoesOnWithPlainSignWhenAllAreUsed) {
+    for (bool& used : sign_used) used = true;
+    test_expr from = side("x^2");
+    test_expr to = side("c");
+    int result = -1;
+    EXPECT_EQ(capture_output([&] { result = g_of_f(OP_POWER, 2, from.t, from.n, to.t, to.n); }),
+              "Out of unique sign variables.\n");
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(organized(to), "(c^(1/2))*sign");
+}
+
 TEST_F(IsolateTest, SixtySecondSignVariableIsTheLast) {
     int32_t code = 0;
     for (int i = 1; i <= 62; i++) ASSERT_EQ(next_sign_var(code), 1);

@@ -1,7 +1,8 @@
 // The solver against the independent evaluator: random equations in x are
 // solved through the command loop, and each solution is put back into the
 // equation as typed, for every combination of its sign variables, at random
-// positive values of the other variables.
+// positive values of the other variables. The families are chosen so that
+// every root the solver writes is a true root.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "core/core.h"
+#include "simplify/simplify.h"
 #include "solve/solve.h"
 #include "support/eval.h"
 #include "support/expr_text.h"
@@ -34,63 +36,88 @@ std::string pick(std::mt19937& rng, const std::vector<std::string>& from) {
 std::string coefficient(std::mt19937& rng) {
     static const std::vector<std::string> atoms = {"2", "3", "5", "7", "a", "b", "c", "d"};
     switch (std::uniform_int_distribution<int>(0, 4)(rng)) {
-        case 0: return pick(rng, atoms) + "*" + pick(rng, atoms);
-        case 1: return "(" + pick(rng, atoms) + "+" + pick(rng, atoms) + ")";
-        case 2: return "(" + pick(rng, atoms) + "/" + pick(rng, atoms) + ")";
-        default: return pick(rng, atoms);
+        case 0:
+            return pick(rng, atoms) + "*" + pick(rng, atoms);
+        case 1:
+            return "(" + pick(rng, atoms) + "+" + pick(rng, atoms) + ")";
+        case 2:
+            return "(" + pick(rng, atoms) + "/" + pick(rng, atoms) + ")";
+        default:
+            return pick(rng, atoms);
     }
 }
 
 // A coefficient that is positive wherever the letters are.
 std::string positive(std::mt19937& rng) {
     static const std::vector<std::string> atoms = {"2", "3", "a", "b", "c", "d"};
-    return std::uniform_int_distribution<int>(0, 1)(rng) ? pick(rng, atoms)
-                                                          : pick(rng, atoms) + "*" + pick(rng, atoms);
+    return std::uniform_int_distribution<int>(0, 1)(rng)
+               ? pick(rng, atoms)
+               : pick(rng, atoms) + "*" + pick(rng, atoms);
 }
 
 struct equation {
     std::string left, right;
-    bool every_sign;  // every sign combination must satisfy it
 };
 
 equation linear(std::mt19937& rng) {
     const std::string k1 = coefficient(rng), k2 = coefficient(rng), k3 = coefficient(rng);
     switch (std::uniform_int_distribution<int>(0, 3)(rng)) {
-        case 0: return {k1 + "*x+" + k2, k3, true};
-        case 1: return {k1 + "*(x+" + k2 + ")", k3 + "*x-" + coefficient(rng), true};
-        case 2: return {k1, "x/" + k2 + "-" + k3, true};
-        default: return {"(x-" + k1 + ")/" + k2, "(" + k3 + "-x)*" + coefficient(rng), true};
+        case 0:
+            return {k1 + "*x+" + k2, k3};
+        case 1:
+            return {k1 + "*(x+" + k2 + ")", "(" + k1 + "+" + positive(rng) + ")*x-" + k3};
+        case 2:
+            return {k1, "x/" + k2 + "-" + k3};
+        default:
+            return {"(x-" + k1 + ")/" + k2, "(" + k3 + "-x)*" + coefficient(rng)};
     }
 }
 
 equation quadratic(std::mt19937& rng) {
     const std::string a = coefficient(rng), b = coefficient(rng), c = coefficient(rng);
-    switch (std::uniform_int_distribution<int>(0, 3)(rng)) {
-        case 0: return {a + "*x^2+" + b + "*x+" + c, "0", true};
-        case 1: return {a + "*x^2", b + "*x-" + c, true};
-        case 2: return {"(x+" + a + ")*(x-" + b + ")", c, true};
-        default: return {"x^2-" + b + "*x", c, true};
+    switch (std::uniform_int_distribution<int>(0, 5)(rng)) {
+        case 0:
+            return {a + "*x^2+" + b + "*x+" + c, "0"};
+        case 4:
+            return {a + "*x^2+" + b, "(" + a + "+" + positive(rng) + ")*x^2-" + c + "*x"};
+        case 5:
+            return {a + "*x^4+" + b + "*x^2", c};
+        case 1:
+            return {a + "*x^2", b + "*x-" + c};
+        case 2:
+            return {"(x+" + a + ")*(x-" + b + ")", c};
+        default:
+            return {"x^2-" + b + "*x", c};
     }
 }
 
 equation power(std::mt19937& rng) {
     const std::string k1 = coefficient(rng), k2 = coefficient(rng), p = positive(rng);
     switch (std::uniform_int_distribution<int>(0, 4)(rng)) {
-        case 0: return {"x^2", k1, true};
-        case 1: return {"(" + k1 + "*x+" + k2 + ")^3", k2, true};
-        case 2: return {k1 + "*x^4", p, true};
-        case 3: return {"(x+" + k1 + ")^0.5", p, true};
-        default: return {"(x/" + k1 + ")^(1/3)+" + k2, p, true};
+        case 0:
+            return {"x^2", k1};
+        case 1:
+            return {"(" + k1 + "*x+" + k2 + ")^3", k2};
+        case 2:
+            return {k1 + "*x^4", p};
+        case 3:
+            return {"(x+" + k1 + ")^0.5", p};
+        default:
+            return {"(x/" + k1 + ")^(1/3)+" + k2, p};
     }
 }
 
 equation rational(std::mt19937& rng) {
     const std::string k1 = coefficient(rng), k2 = coefficient(rng), k3 = coefficient(rng);
     switch (std::uniform_int_distribution<int>(0, 3)(rng)) {
-        case 0: return {k1 + "/(x+" + k2 + ")", k3, true};
-        case 1: return {"(x+" + k1 + ")/(x+" + k1 + "+1)", positive(rng) + "+1", true};
-        case 2: return {k1 + "/x+" + k2, k3, true};
-        default: return {k3, k1 + "/(" + k2 + "*x-" + coefficient(rng) + ")", true};
+        case 0:
+            return {k1 + "/(x+" + k2 + ")", k3};
+        case 1:
+            return {"(x+" + k1 + ")/(x+" + k1 + "+1)", positive(rng) + "+1"};
+        case 2:
+            return {k1 + "/x+" + k2, k2 + "+" + positive(rng)};
+        default:
+            return {k3, k1 + "/(" + k2 + "*x-" + coefficient(rng) + ")"};
     }
 }
 
@@ -155,10 +182,12 @@ tokens solve_typed(const equation& q) {
     EXPECT_EQ(eq_left_len[0], 1) << q.left << "=" << q.right;
     EXPECT_TRUE(eq_left[0][0].kind == TOK_VARIABLE && eq_left[0][0].var_code == X);
     EXPECT_FALSE(has_var(eq_right[0], eq_right_len[0], X)) << q.left << "=" << q.right;
+    EXPECT_TRUE(is_valid_expression(eq_right[0], eq_right_len[0])) << q.left << "=" << q.right;
     return tokens(eq_right[0], eq_right[0] + eq_right_len[0]);
 }
 
-// Checks the solution at every point; returns false when it fails somewhere.
+// Checks the solution at every point for every combination of its sign
+// variables (each stands for one root); returns false when one fails.
 bool check_solution(const equation& q, const tokens& solution, std::string& why) {
     const tokens left = parsed(q.left), right = parsed(q.right);
     int count = 0;
@@ -171,8 +200,7 @@ bool check_solution(const equation& q, const tokens& solution, std::string& why)
             const tokens value = with_signs(solution, j, ignored);
             if (holds(substitute(left, value), substitute(right, value), point)) good++;
         }
-        const int needed = q.every_sign ? 1 << count : 1;
-        if (good < needed) {
+        if (good < 1 << count) {
             why = "point " + std::to_string(p) + ": " + std::to_string(good) + " of " +
                   std::to_string(1 << count) + " sign combinations hold";
             return false;
@@ -183,17 +211,16 @@ bool check_solution(const equation& q, const tokens& solution, std::string& why)
 
 using family = equation (*)(std::mt19937&);
 
-void run_family(family make, int count, unsigned seed, int& unsolved) {
+// Every equation of the family must be solved, and its solution must hold.
+void run_family(family make, int count, unsigned seed) {
     std::mt19937 rng(seed);
     for (int i = 0; i < count; i++) {
         const equation q = make(rng);
         const tokens solution = solve_typed(q);
         if (solution.empty()) {
-            unsolved++;
             ADD_FAILURE() << "not solved: " << q.left << "=" << q.right;
             continue;
         }
-        if (getenv("SOLVE_SHOW")) printf("%s=%s  ->  x = %s\n", q.left.c_str(), q.right.c_str(), expr_to_string(solution.data(), static_cast<int>(solution.size())).c_str());
         std::string why;
         EXPECT_TRUE(check_solution(q, solution, why))
             << q.left << "=" << q.right << "\n  solved as x = "
@@ -202,23 +229,19 @@ void run_family(family make, int count, unsigned seed, int& unsolved) {
 }
 
 TEST_F(SolvePropertyTest, LinearSolutionsSatisfyTheEquation) {
-    int unsolved = 0;
-    run_family(linear, 150, 11, unsolved);
+    run_family(linear, 150, 11);
 }
 
 TEST_F(SolvePropertyTest, QuadraticSolutionsSatisfyItForEverySign) {
-    int unsolved = 0;
-    run_family(quadratic, 150, 12, unsolved);
+    run_family(quadratic, 150, 12);
 }
 
 TEST_F(SolvePropertyTest, PowerSolutionsSatisfyTheEquation) {
-    int unsolved = 0;
-    run_family(power, 150, 13, unsolved);
+    run_family(power, 150, 13);
 }
 
 TEST_F(SolvePropertyTest, RationalSolutionsSatisfyTheEquation) {
-    int unsolved = 0;
-    run_family(rational, 150, 14, unsolved);
+    run_family(rational, 150, 14);
 }
 
 // A random expression in which x is frequent: sums, products, quotients and
@@ -229,48 +252,39 @@ std::string x_heavy(std::mt19937& rng, int depth) {
     if (depth == 0 || std::uniform_int_distribution<int>(0, 3)(rng) == 0) return pick(rng, leaves);
     const std::string left = x_heavy(rng, depth - 1);
     switch (std::uniform_int_distribution<int>(0, 5)(rng)) {
-        case 0: return "(" + left + "+" + x_heavy(rng, depth - 1) + ")";
-        case 1: return "(" + left + "-" + x_heavy(rng, depth - 1) + ")";
-        case 2: return "(" + left + "*" + x_heavy(rng, depth - 1) + ")";
-        case 3: return "(" + left + "/" + x_heavy(rng, depth - 1) + ")";
-        default: return "(" + left + "^" + pick(rng, exponents) + ")";
+        case 0:
+            return "(" + left + "+" + x_heavy(rng, depth - 1) + ")";
+        case 1:
+            return "(" + left + "-" + x_heavy(rng, depth - 1) + ")";
+        case 2:
+            return "(" + left + "*" + x_heavy(rng, depth - 1) + ")";
+        case 3:
+            return "(" + left + "/" + x_heavy(rng, depth - 1) + ")";
+        default:
+            return "(" + left + "^" + pick(rng, exponents) + ")";
     }
 }
 
-TEST_F(SolvePropertyTest, EveryXHeavyEquationEnds) {
-    const char* seed_text = getenv("SOLVE_SEED");
-    const char* count_text = getenv("SOLVE_COUNT");
-    std::mt19937 rng(seed_text ? atoi(seed_text) : 16);
-    const int count = count_text ? atoi(count_text) : 300;
-    int solved = 0;
-    for (int i = 0; i < count; i++) {
-        equation q{x_heavy(rng, 4), x_heavy(rng, 3), false};
-        if (q.left.find('x') == std::string::npos) q.left += "+x";
-        if (getenv("SOLVE_SHOW")) printf("%d: %s=%s\n", i, q.left.c_str(), q.right.c_str()), fflush(stdout);
-        const tokens solution = solve_typed(q);
-        if (!solution.empty()) solved++;
-        std::string why;
-        if (getenv("SOLVE_CHECK") && !solution.empty() && !check_solution(q, solution, why))
-            printf("WRONG %s=%s -> x = %s (%s)\n", q.left.c_str(), q.right.c_str(), expr_to_string(solution.data(), static_cast<int>(solution.size())).c_str(), why.c_str());
-    }
-    printf("solved %d\n", solved);
-}
-
-// Both sides random, x somewhere: whatever the solver makes of it, it must
-// come back, and a solution must be free of x.
+// Solvable or not, every equation must come back (the tests end), and a
+// solution must be free of x; solve_typed checks that. Raising both sides
+// may add roots that do not satisfy the equation, so values are not checked.
 TEST_F(SolvePropertyTest, EveryRandomEquationEnds) {
-    std::mt19937 rng(15);
-    expr_options options;
-    options.depth = 3;
+    std::mt19937 rng(16);
     int solved = 0;
     for (int i = 0; i < 400; i++) {
-        equation q{random_expression(rng, options), random_expression(rng, options), false};
+        equation q{x_heavy(rng, 4), x_heavy(rng, 3)};
         if (q.left.find('x') == std::string::npos) q.left += "+x";
-        if (getenv("SOLVE_SHOW")) printf("%d: %s=%s\n", i, q.left.c_str(), q.right.c_str()), fflush(stdout);
-        const tokens solution = solve_typed(q);
-        if (!solution.empty()) solved++;
+        if (!solve_typed(q).empty()) solved++;
     }
-    printf("solved %d\n", solved);
+    // Most of them are solvable; a solver that gave up on everything would
+    // pass the rest of this test.
+    EXPECT_GT(solved, 150);
+
+    expr_options options;
+    for (int i = 0; i < 200; i++) {
+        equation q{random_expression(rng, options) + "+x", random_expression(rng, options)};
+        solve_typed(q);
+    }
 }
 
 }  // namespace
