@@ -228,8 +228,8 @@ int add_fractions_pass(token* e, int& n, bool any_sum) {
     if (add_fractions_at(e, n, 0, 1, any_sum)) return 1;
     do {
         poll_interrupt();
-        organize(e, n);
-    } while (elim_identities(e, n));
+        checked_pass(organize(e, n), e, n, "organize");
+    } while (checked_pass(elim_identities(e, n), e, n, "elim_identities"));
     return 0;
 }
 

@@ -62,7 +62,7 @@ int build_var_table(const token* e, int n, var_count* table) {
 
 void collect_by_variables(token* e, int& n) {
     simp_terms_loop(e, n);
-    uf_pplus(e, n);
+    checked_pass(uf_pplus(e, n), e, n, "uf_pplus");
     var_count table[MAX_VAR_TABLE];
     const int count = build_var_table(e, n, table);
     if (count == 0) {
@@ -72,16 +72,21 @@ void collect_by_variables(token* e, int& n) {
     std::sort(table, table + count, compare_var_counts);
     divisors_elim_loop(e, n, table[0].code);
     for (int k = 1; k < count; k++) {
-        if (pull_common_divisors(e, n, table[k].code, 0.0)) divisors_elim_loop(e, n, table[k].code);
+        if (checked_pass(pull_common_divisors(e, n, table[k].code, 0.0), e, n,
+                         "pull_common_divisors")) {
+            divisors_elim_loop(e, n, table[k].code);
+        }
     }
     divisors_elim_loop(e, n, 0);
     for (int k = 0; k < count; k++) {
-        while (pull_common_factors(e, n, table[k].code, 0.0)) {
+        while (checked_pass(pull_common_factors(e, n, table[k].code, 0.0), e, n,
+                            "pull_common_factors")) {
             poll_interrupt();
             divisors_elim_loop(e, n, 0);
         }
     }
-    while (pull_common_factors(e, n, VB_EXACT_MATCH, 0.0)) {
+    while (
+        checked_pass(pull_common_factors(e, n, VB_EXACT_MATCH, 0.0), e, n, "pull_common_factors")) {
         poll_interrupt();
         divisors_elim_loop(e, n, 0);
     }

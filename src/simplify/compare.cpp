@@ -98,17 +98,17 @@ bool absorb_unit(const operand& o, int level, bool& differs) {
 }
 
 // -1*x against x, 1*x against x: when e1 leads with a unit coefficient,
-// compares the rest of e1 with e2.
+// compares the rest of e1 with e2. The rest always goes first, whichever side
+// it came from: the greedy matching is not symmetric.
 bool strip_unit_coefficient(const token* e1, int len1, int level1, int op1, const token* e2,
-                            int len2, int level2, bool swap, bool& differs, int& result) {
+                            int len2, int level2, bool& differs, int& result) {
     if (op1 != OP_TIMES || e1[0].kind != TOK_CONSTANT || e1[0].level != level1) return false;
     const bool negative = near_unit(e1[0].number, -1.0);
     if (!negative && !near_unit(e1[0].number, 1.0)) return false;
     const token* rest = e1 + 2;
     const int rest_len = len1 - 2;
     const int rest_level = min_level(rest, rest_len);
-    result = swap ? compare_recurse(e2, len2, level2, rest, rest_len, rest_level, differs)
-                  : compare_recurse(rest, rest_len, rest_level, e2, len2, level2, differs);
+    result = compare_recurse(rest, rest_len, rest_level, e2, len2, level2, differs);
     if (result && negative) differs = !differs;
     return true;
 }
@@ -201,10 +201,8 @@ int compare_recurse(const token* e1, int len1, int level1, const token* e2, int 
     } else if (class1 != class2) {
         // Leading unit coefficient: -1*(a+b) against a+b.
         int result = 0;
-        if (strip_unit_coefficient(e1, len1, level1, op1, e2, len2, level2, false, differs,
-                                   result) ||
-            strip_unit_coefficient(e2, len2, level2, op2, e1, len1, level1, true, differs,
-                                   result)) {
+        if (strip_unit_coefficient(e1, len1, level1, op1, e2, len2, level2, differs, result) ||
+            strip_unit_coefficient(e2, len2, level2, op2, e1, len1, level1, differs, result)) {
             return result;
         }
         return 0;

@@ -164,7 +164,7 @@ int power_identity(token* e, int& n, int k, int& changed) {
         remove_tokens(e, n, start, k - start + 1);
         e[start].number = 1.0;
         changed = 1;
-        return start + 1;
+        return k;  // the same index as after any removal, not the token after the 1
     }
     if (is_unit(e[k + 1].number)) {
         remove_tokens(e, n, k, 2);

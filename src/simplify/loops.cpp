@@ -2,10 +2,20 @@
 // again. Cheap normalizations always reach a fixed point before a factoring
 // pass is tried, and every factoring success goes back to the top so that its
 // raw output is normalized before the next pass looks at it.
+#include <cstdio>
+
 #include "core/core.h"
 #include "io/io.h"
 #include "poly/poly.h"
 #include "simplify/simplify.h"
+
+#ifdef TARQUEL_INTERNAL_CHECKS
+int checked_pass(int changed, const token* e, const int& n, const char* pass) {
+    if (is_valid_expression(e, n)) return changed;
+    printf("Internal error: %s left an invalid expression.\n", pass);
+    abort_to_prompt(ABORT_ABRUPT);
+}
+#endif
 
 namespace {
 
@@ -14,10 +24,10 @@ namespace {
 void normalize_to_fixed_point(token* e, int& n) {
     for (;;) {
         poll_interrupt();
-        organize(e, n);
-        if (fold_constants(e, n, true) >= 2) continue;
-        if (elim_identities(e, n)) continue;
-        if (power_of_power(e, n)) continue;
+        checked_pass(organize(e, n), e, n, "organize");
+        if (checked_pass(fold_constants(e, n, true), e, n, "fold_constants") >= 2) continue;
+        if (checked_pass(elim_identities(e, n), e, n, "elim_identities")) continue;
+        if (checked_pass(power_of_power(e, n), e, n, "power_of_power")) continue;
         return;
     }
 }
@@ -27,7 +37,9 @@ void normalize_to_fixed_point(token* e, int& n) {
 void simp_loop(token* e, int& n) {
     debug_expr(6, e, n);
     normalize_to_fixed_point(e, n);
-    if (check_expression(e, n)) normalize_to_fixed_point(e, n);
+    if (checked_pass(check_expression(e, n), e, n, "check_expression")) {
+        normalize_to_fixed_point(e, n);
+    }
     debug_expr(5, e, n);
 }
 
@@ -38,9 +50,11 @@ int simp_terms_loop(token* e, int& n) {
         do {
             poll_interrupt();
             simp_loop(e, n);
-        } while (simp_exponents(e, n));
-    } while (merge_common_bases(e, n) || reduce_unit_powers(e, n) || merge_like_terms(e, n) ||
-             complex_division(e, n));
+        } while (checked_pass(simp_exponents(e, n), e, n, "simp_exponents"));
+    } while (checked_pass(merge_common_bases(e, n), e, n, "merge_common_bases") ||
+             checked_pass(reduce_unit_powers(e, n), e, n, "reduce_unit_powers") ||
+             checked_pass(merge_like_terms(e, n), e, n, "merge_like_terms") ||
+             checked_pass(complex_division(e, n), e, n, "complex_division"));
     return cycles;
 }
 
@@ -49,16 +63,29 @@ int elim_loop(token* e, int& n, int32_t v, double d, int merge_exponents, int di
     for (;;) {
         poll_interrupt();
         simp_loop(e, n);
-        if (simp_exponents(e, n)) continue;
-        if (merge_bases ? merge_common_bases(e, n) : div_itself(e, n)) continue;
-        if (reduce_unit_powers(e, n)) continue;
-        if (merge_like_terms(e, n)) continue;
-        if (extract_constant_factor(e, n, div_mode == 2)) continue;
-        if (pull_common_divisors(e, n, v, d)) continue;
-        if (pull_common_factors(e, n, v, d)) continue;
-        if (complex_division(e, n)) continue;
-        if (div_mode != 0 && add_fractions_pass(e, n, div_mode == 2)) continue;
-        if (merge_exponents && merge_common_exponents(e, n)) continue;
+        if (checked_pass(simp_exponents(e, n), e, n, "simp_exponents")) continue;
+        if (merge_bases) {
+            if (checked_pass(merge_common_bases(e, n), e, n, "merge_common_bases")) continue;
+        } else {
+            if (checked_pass(div_itself(e, n), e, n, "div_itself")) continue;
+        }
+        if (checked_pass(reduce_unit_powers(e, n), e, n, "reduce_unit_powers")) continue;
+        if (checked_pass(merge_like_terms(e, n), e, n, "merge_like_terms")) continue;
+        if (checked_pass(extract_constant_factor(e, n, div_mode == 2), e, n,
+                         "extract_constant_factor")) {
+            continue;
+        }
+        if (checked_pass(pull_common_divisors(e, n, v, d), e, n, "pull_common_divisors")) continue;
+        if (checked_pass(pull_common_factors(e, n, v, d), e, n, "pull_common_factors")) continue;
+        if (checked_pass(complex_division(e, n), e, n, "complex_division")) continue;
+        if (div_mode != 0 &&
+            checked_pass(add_fractions_pass(e, n, div_mode == 2), e, n, "add_fractions_pass")) {
+            continue;
+        }
+        if (merge_exponents &&
+            checked_pass(merge_common_exponents(e, n), e, n, "merge_common_exponents")) {
+            continue;
+        }
         return 0;
     }
 }
@@ -67,21 +94,25 @@ void pull_factors_loop(token* e, int& n, int32_t v) {
     do {
         poll_interrupt();
         simp_terms_loop(e, n);
-    } while (pull_common_factors(e, n, v, 0.0));
+    } while (checked_pass(pull_common_factors(e, n, v, 0.0), e, n, "pull_common_factors"));
 }
 
 void pull_divisors_loop(token* e, int& n, int32_t v) {
     do {
         poll_interrupt();
         simp_terms_loop(e, n);
-    } while (extract_constant_factor(e, n, false) || pull_common_divisors(e, n, v, 0.0));
+    } while (checked_pass(extract_constant_factor(e, n, false), e, n, "extract_constant_factor") ||
+             checked_pass(pull_common_divisors(e, n, v, 0.0), e, n, "pull_common_divisors"));
 }
 
 void divisors_elim_loop(token* e, int& n, int32_t v) {
     do {
         poll_interrupt();
         simp_loop(e, n);
-    } while (simp_exponents(e, n) || div_itself(e, n) || reduce_unit_powers(e, n) ||
-             merge_like_terms(e, n) || extract_constant_factor(e, n, false) ||
-             pull_common_divisors(e, n, v, 0.0));
+    } while (checked_pass(simp_exponents(e, n), e, n, "simp_exponents") ||
+             checked_pass(div_itself(e, n), e, n, "div_itself") ||
+             checked_pass(reduce_unit_powers(e, n), e, n, "reduce_unit_powers") ||
+             checked_pass(merge_like_terms(e, n), e, n, "merge_like_terms") ||
+             checked_pass(extract_constant_factor(e, n, false), e, n, "extract_constant_factor") ||
+             checked_pass(pull_common_divisors(e, n, v, 0.0), e, n, "pull_common_divisors"));
 }

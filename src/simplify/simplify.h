@@ -185,6 +185,19 @@ int protect_numerators(token* e, int n);
 // iteration limit, and each polls for Ctrl-C (abort 13) once per cycle. Any
 // of them may abort through error_too_big or the consistency checks.
 
+// The internal-checks build validates e after every pass a loop calls: a
+// malformed array prints "Internal error: <pass> left an invalid
+// expression." and aborts with code 13, so a corrupting pass is caught at
+// the pass. Returns changed, so a loop can test a pass through it; in normal
+// builds that is all it does. n is read after the pass has run.
+#ifdef TARQUEL_INTERNAL_CHECKS
+int checked_pass(int changed, const token* e, const int& n, const char* pass);
+#else
+inline int checked_pass(int changed, const token*, const int&, const char*) {
+    return changed;
+}
+#endif
+
 // organize, fold_constants, elim_identities and power_of_power to a fixed
 // point, then check_expression once (and the fixed point again when it
 // reordered). Shows e at debug levels 6 (before) and 5 (after).

@@ -243,11 +243,13 @@ int quadratic_formula(int32_t v) {
     if (has_var(scratch_expr, formula_len, v)) return 0;
     if (debug_level >= 1) printf("Plugging equation into the quadratic formula:\n");
 
+    // The formula leaves scratch_expr before any pass runs: the passes
+    // reorder and assemble terms there.
     block_move(work_a, q.x, q.x_len);
     work_a_len = q.x_len;
-    simp_terms_loop(work_a, work_a_len);
     block_move(work_b, scratch_expr, formula_len);
     work_b_len = formula_len;
+    simp_terms_loop(work_a, work_a_len);
     simp_terms_loop(work_b, work_b_len);
     debug_eq(2);
     uf_times_loop(work_b, work_b_len);

@@ -26,6 +26,9 @@ TEST_F(AddFractionsTest, GroupDivisorsGathersEachProductsDivisors) {
         {"a/b/c", "a/(b*c)"},
         {"a/b/c*d", "a/(b*c)*d"},
         {"a/b*c/d/e", "a/(b*d*e)*c"},
+        // a later divisor goes after the whole first divisor, not inside it
+        {"a/(x+1)*c/d", "a/((x+1)*d)*c"},
+        {"a/b/c*x/d", "a/(b*d*c)*x"},
         {"a/b", "a/b"},
         {"a*b*c", "a*b*c"},
         {"x+a/b/c", "x+(a/(b*c))"},

@@ -126,4 +126,32 @@ TEST_F(MergePowersTest, TokenLimit) {
     EXPECT_EQ(expr_to_string(full), before);
 }
 
+// (a-b)*(b-a) followed by constant factors up to count tokens: the merge
+// grows 4 tokens and the factor -1 it leaves behind 2 more.
+test_expr negated_pair_of(int count) {
+    test_expr e = organized("(a-b)*(b-a)");
+    while (e.n < count) {
+        e.t[e.n++] = make_operator(OP_TIMES, 1);
+        e.t[e.n++] = make_constant(3.0, 1);
+    }
+    return e;
+}
+
+// The factor -1 is counted before it is inserted: at 495 tokens the merge
+// itself would fit, yet it aborts and the input stays as it was.
+TEST_F(MergePowersTest, SignFactorCountsTowardTheLimit) {
+    test_expr fits = negated_pair_of(493);
+    EXPECT_EQ(merge_common_bases(fits.t, fits.n), 1);
+    EXPECT_EQ(fits.n, 495);  // +2 for -1, +4 for the merge, -4 for (b-a) and its operator
+    EXPECT_TRUE(is_valid_expression(fits.t, fits.n));
+
+    test_expr full = negated_pair_of(495);
+    const std::string before = expr_to_string(full);
+    int code = -1;
+    capture_output([&] { code = abort_code_of([&] { merge_common_bases(full.t, full.n); }); });
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(full.n, 495);
+    EXPECT_EQ(expr_to_string(full), before);
+}
+
 }  // namespace

@@ -214,4 +214,30 @@ TEST_F(SumFactoringTest, TokenLimit) {
     EXPECT_EQ(expr_to_string(full), before);
 }
 
+// 2*x + 4*y followed by "+2" terms: pulling 2 out adds "/2" to every term
+// and "*2" to the sum. 121 extra terms give 497 tokens, 122 would give 501.
+TEST_F(SumFactoringTest, ConstantFactorTokenLimit) {
+    auto sum_with = [](int extra_terms) {
+        test_expr e = organized("2*x+4*y");
+        for (int k = 0; k < extra_terms; k++) {
+            e.t[e.n++] = make_operator(OP_PLUS, 1);
+            e.t[e.n++] = make_constant(2.0, 1);
+        }
+        return e;
+    };
+    test_expr fits = sum_with(121);
+    EXPECT_EQ(extract_constant_factor(fits.t, fits.n, false), 1);
+    EXPECT_EQ(fits.n, 497);
+    EXPECT_TRUE(is_valid_expression(fits.t, fits.n));
+
+    test_expr full = sum_with(122);
+    const std::string before = expr_to_string(full);
+    int code = -1;
+    capture_output(
+        [&] { code = abort_code_of([&] { extract_constant_factor(full.t, full.n, false); }); });
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(full.n, 251);
+    EXPECT_EQ(expr_to_string(full), before);
+}
+
 }  // namespace

@@ -55,6 +55,9 @@ TEST_F(CompareTest, EqualUpToOrderAndSign) {
         {"a+b", "-1*(a+b)", 1, true},
         {"1*(a+b)", "a+b", 1, false},
         {"2*(a+b)", "a+b", 0, false},
+        // The stripped side is matched first: b-a+a claims a, then -a, in
+        // its own order, which a-a+b taken first would not allow.
+        {"a-a+b", "-1*(b-a+a)", 1, true},
         {"-1.00000000000001*x", "x", 1, true},
         {"-1.0000001*x", "x", 0, false},
     };

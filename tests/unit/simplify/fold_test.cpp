@@ -74,10 +74,14 @@ TEST_F(FoldTest, RootsOfNegativeConstants) {
         EXPECT_EQ(expr_to_string(e), c.after) << c.before;
     }
     for (const fold_case& c : cases) {
-        if (c.result == 1) continue;
         test_expr e = organized(c.before);
         fold_constants(e.t, e.n, false);
-        EXPECT_EQ(expr_to_string(e).find("i#"), std::string::npos) << c.before;
+        organize(e.t, e.n);
+        if (c.result == 1) {
+            EXPECT_EQ(expr_to_string(e), c.after) << c.before;  // real roots fold regardless
+        } else {
+            EXPECT_EQ(expr_to_string(e).find("i#"), std::string::npos) << c.before;
+        }
     }
 }
 

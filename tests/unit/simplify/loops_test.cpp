@@ -153,6 +153,36 @@ TEST_F(LoopsTest, CollectByVariablesWarnsOncePastTwoHundredVariables) {
     EXPECT_EQ(capture_output([&] { collect_by_variables(e.t, e.n); }), "");
 }
 
+// The internal-checks build stops at the pass that left a malformed array;
+// every build hands the pass's result through unchanged.
+TEST_F(LoopsTest, CheckedPassStopsAtAMalformedArrayInCheckBuilds) {
+    const test_expr e = parse_text("a+b");
+    EXPECT_EQ(checked_pass(2, e.t, e.n, "fold_constants"), 2);
+    EXPECT_EQ(checked_pass(0, e.t, e.n, "merge_like_terms"), 0);
+#ifdef TARQUEL_INTERNAL_CHECKS
+    const struct {
+        int index;
+        token bad;
+        int n;
+    } breakages[] = {
+        {1, make_constant(1.0, 1), 3},  // an operand where the operator belongs
+        {2, make_variable('b', 0), 3},  // a level below 1
+        {0, make_variable('a', 1), 2},  // a length no expression has
+    };
+    for (const auto& b : breakages) {
+        test_expr broken = e;
+        broken.t[b.index] = b.bad;
+        broken.n = b.n;
+        int code = -1;
+        const std::string out = capture_output([&] {
+            code = abort_code_of([&] { checked_pass(1, broken.t, broken.n, "merge_like_terms"); });
+        });
+        EXPECT_EQ(code, 13) << b.index;
+        EXPECT_EQ(out, "Internal error: merge_like_terms left an invalid expression.\n");
+    }
+#endif
+}
+
 TEST_F(LoopsTest, CtrlCEndsEveryLoopWithCode13) {
     using loop_fn = void (*)(token*, int&);
     const loop_fn loops[] = {
