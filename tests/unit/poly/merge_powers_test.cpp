@@ -7,35 +7,11 @@
 #include "poly/poly.h"
 #include "simplify/simplify.h"
 #include "support/expr_text.h"
+#include "support/pass_table.h"
 
 namespace {
 
 using MergePowersTest = engine_test;
-
-struct pass_case {
-    const char* input;
-    const char* expected;  // after one run of the pass and organize; "" = unchanged
-};
-
-std::string run_pass(const char* text, int (*pass)(token*, int&)) {
-    test_expr e = parse_text(text);
-    organize(e.t, e.n);
-    const std::string before = expr_to_string(e);
-    const int changed = pass(e.t, e.n);
-    EXPECT_TRUE(is_valid_expression(e.t, e.n)) << text << " -> " << expr_to_string(e);
-    if (!changed) {
-        EXPECT_EQ(expr_to_string(e), before) << text << ": changed without saying so";
-        return "";
-    }
-    organize(e.t, e.n);
-    return expr_to_string(e);
-}
-
-void expect_table(const pass_case* cases, size_t count, int (*pass)(token*, int&)) {
-    for (size_t k = 0; k < count; k++) {
-        EXPECT_EQ(run_pass(cases[k].input, pass), cases[k].expected) << cases[k].input;
-    }
-}
 
 TEST_F(MergePowersTest, MergeCommonBases) {
     const pass_case cases[] = {
