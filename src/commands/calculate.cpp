@@ -164,10 +164,13 @@ int calculate(char* args) {
     // More than 62 sign variables cannot all be enumerated anyway; the cap
     // only keeps the counter from overflowing.
     const int64_t last = signs.count >= 63 ? INT64_MAX - 1 : (int64_t{1} << signs.count) - 1;
+    // A fault ends only its own combination, but Ctrl-C ends the command:
+    // with many sign variables the loop would otherwise outlast any user.
     for (int64_t j = 0; j <= last; j++) {
         try {
             evaluate_combination(eq, signs, j);
-        } catch (const abort_signal&) {
+        } catch (const abort_signal& a) {
+            if (a.interrupted) throw;
             reset_after_abort();
         }
     }

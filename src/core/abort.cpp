@@ -6,7 +6,7 @@
 
 #include "core/core.h"
 
-void abort_to_prompt(int code) { throw abort_signal{code}; }
+void abort_to_prompt(int code, bool interrupted) { throw abort_signal{code, interrupted}; }
 
 void reset_after_abort() {
     reset_session_state();
@@ -84,5 +84,5 @@ void poll_interrupt() {
     if (!interrupt_requested) return;
     interrupt_requested = 0;
     printf("\n");
-    abort_to_prompt(ABORT_ABRUPT);
+    abort_to_prompt(ABORT_ABRUPT, true);
 }

@@ -60,13 +60,15 @@ int print_var(int32_t code, bool print);
 // What abort_to_prompt throws; only abort points catch it.
 struct abort_signal {
     int code;
+    bool interrupted = false;  // raised by Ctrl-C rather than by a fault
 };
 
 constexpr int ABORT_ERROR = 2;   // ordinary errors: "Operation aborted."
 constexpr int ABORT_QUIET = 3;   // the message is already out
 constexpr int ABORT_ABRUPT = 13; // consistency failures and Ctrl-C
 
-[[noreturn]] void abort_to_prompt(int code);
+// interrupted marks the abort that Ctrl-C raises (see poll_interrupt).
+[[noreturn]] void abort_to_prompt(int code, bool interrupted = false);
 
 // Recovery after any abort: restores the output stream and shared flags and
 // empties half-entered spaces.
