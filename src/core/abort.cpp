@@ -6,7 +6,9 @@
 
 #include "core/core.h"
 
-void abort_to_prompt(int code, bool interrupted) { throw abort_signal{code, interrupted}; }
+void abort_to_prompt(int code, bool interrupted) {
+    throw abort_signal{code, interrupted};
+}
 
 void reset_after_abort() {
     reset_session_state();
@@ -21,9 +23,14 @@ void reset_after_abort() {
 
 void print_abort_message(int code) {
     switch (code) {
-        case ABORT_QUIET: break;
-        case ABORT_ABRUPT: printf("Operation abruptly aborted.\n"); break;
-        default: printf("Operation aborted.\n"); break;
+        case ABORT_QUIET:
+            break;
+        case ABORT_ABRUPT:
+            printf("Operation abruptly aborted.\n");
+            break;
+        default:
+            printf("Operation aborted.\n");
+            break;
     }
 }
 
@@ -57,10 +64,18 @@ void math_error(math_fault kind) {
             }
             printf("Domain error in constant!\n");
             break;
-        case math_fault::singularity: printf("Singularity error in constant!\n"); break;
-        case math_fault::overflow: printf("Overflow error in constant!\n"); break;
-        case math_fault::underflow: printf("Underflow error in constant!\n"); break;
-        case math_fault::total_loss: printf("Total loss of significance in constant!\n"); break;
+        case math_fault::singularity:
+            printf("Singularity error in constant!\n");
+            break;
+        case math_fault::overflow:
+            printf("Overflow error in constant!\n");
+            break;
+        case math_fault::underflow:
+            printf("Underflow error in constant!\n");
+            break;
+        case math_fault::total_loss:
+            printf("Total loss of significance in constant!\n");
+            break;
         case math_fault::partial_loss:
             printf("Partial loss of significance in constant!\n");
             break;
@@ -69,7 +84,9 @@ void math_error(math_fault kind) {
 }
 
 namespace {
-extern "C" void on_interrupt(int) { interrupt_requested = 1; }
+extern "C" void on_interrupt(int) {
+    interrupt_requested = 1;
+}
 }  // namespace
 
 void install_interrupt_handler() {

@@ -63,9 +63,9 @@ struct abort_signal {
     bool interrupted = false;  // raised by Ctrl-C rather than by a fault
 };
 
-constexpr int ABORT_ERROR = 2;   // ordinary errors: "Operation aborted."
-constexpr int ABORT_QUIET = 3;   // the message is already out
-constexpr int ABORT_ABRUPT = 13; // consistency failures and Ctrl-C
+constexpr int ABORT_ERROR = 2;    // ordinary errors: "Operation aborted."
+constexpr int ABORT_QUIET = 3;    // the message is already out
+constexpr int ABORT_ABRUPT = 13;  // consistency failures and Ctrl-C
 
 // interrupted marks the abort that Ctrl-C raises (see poll_interrupt).
 [[noreturn]] void abort_to_prompt(int code, bool interrupted = false);

@@ -7,7 +7,8 @@
 
 namespace {
 
-const char SELECT_LINE[] = "#<equation number to select>[[:] <equation>] - Select and enter equation.\n";
+const char SELECT_LINE[] =
+    "#<equation number to select>[[:] <equation>] - Select and enter equation.\n";
 
 void print_entry(const command_row& row) {
     printf("%s - %s\n", row.name, row.description);

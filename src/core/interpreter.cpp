@@ -13,9 +13,15 @@
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_letter(char c) { return c >= 'a' && c <= 'z'; }
-bool is_white(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool is_letter(char c) {
+    return c >= 'a' && c <= 'z';
+}
+bool is_white(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 void empty_space(int space) {
     eq_left_len[space] = 0;
@@ -193,7 +199,8 @@ void prepare_line(char* line) {
     caret_enabled = true;
     for (char* p = line; *p != '\0'; p++) *p = static_cast<char>(*p & 0x7f);
     size_t length = strlen(line);
-    while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r')) line[--length] = '\0';
+    while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r'))
+        line[--length] = '\0';
     if (static_cast<int>(length) + input_column >= 80) {
         caret_enabled = false;
     } else {
@@ -250,7 +257,8 @@ int read_input_line(char* buf) {
     buf[length] = '\0';
     if (too_long) {
         buf[0] = '\0';
-        printf("Error: Input line longer than %d characters; line ignored.\n", LINE_BUFFER_SIZE - 1);
+        printf("Error: Input line longer than %d characters; line ignored.\n",
+               LINE_BUFFER_SIZE - 1);
         return -1;
     }
     return 1;
@@ -278,7 +286,9 @@ void run_interpreter() {
             if (got == 0) quit_program();
             if (got < 0) continue;
             if (process_line(line) == 0) {
-                fputs(input_fault ? "Hit F3 to edit command line.\n" : "Command returned with error.\n", stdout);
+                fputs(input_fault ? "Hit F3 to edit command line.\n"
+                                  : "Command returned with error.\n",
+                      stdout);
             }
         } catch (const abort_signal& a) {
             reset_after_abort();

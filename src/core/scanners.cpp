@@ -12,8 +12,12 @@ namespace {
 bool is_plain_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool is_letter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 // The standard integer conversion (0 without a leading number), clamped so
 // that a long digit run cannot overflow.
@@ -24,7 +28,9 @@ int leading_number(const char* p) {
     return static_cast<int>(value);
 }
 
-bool in_range(int space) { return space >= 0 && space < eq_space_count; }
+bool in_range(int space) {
+    return space >= 0 && space < eq_space_count;
+}
 
 bool range_is_empty(int first, int last) {
     for (int i = first; i <= last; i++) {
@@ -61,7 +67,9 @@ void to_lower(char* p) {
     }
 }
 
-bool is_all(const char* p) { return p[0] == 'a' && p[1] == 'l' && p[2] == 'l' && !is_letter(p[3]); }
+bool is_all(const char* p) {
+    return p[0] == 'a' && p[1] == 'l' && p[2] == 'l' && !is_letter(p[3]);
+}
 
 bool extra_chars(char* p) {
     p = skip_space(p);

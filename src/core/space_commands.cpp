@@ -47,7 +47,8 @@ int copy_cmd(char* args) {
 int debug_cmd(char* args) {
     // Saturate: a huge number must not wrap round to a small or negative level.
     const long value = strtol(args, nullptr, 10);
-    debug_level = static_cast<int>(std::clamp(value, static_cast<long>(INT_MIN), static_cast<long>(INT_MAX)));
+    debug_level =
+        static_cast<int>(std::clamp(value, static_cast<long>(INT_MIN), static_cast<long>(INT_MAX)));
     if (debug_level != 0) {
         printf("Debug level set to %d.\n", debug_level);
     } else {
@@ -65,9 +66,13 @@ int pause_cmd(char*) {
     return 1;
 }
 
-int remark_cmd(char*) { return 1; }
+int remark_cmd(char*) {
+    return 1;
+}
 
-int quit_cmd(char*) { quit_program(); }
+int quit_cmd(char*) {
+    quit_program();
+}
 
 void quit_program() {
     remove(temp_file_name);  // absent is fine

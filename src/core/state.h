@@ -35,13 +35,13 @@ extern double epsilon;
 // --- Session flags ------------------------------------------------------
 // Set by the command loop and commands; the abort recovery restores
 // domain_error_ok, sign_wildcard, keep_fractions and high_precision.
-extern bool input_fault;      // the fault of the current failure lies in the typed text
-extern int input_column;      // screen column where the text being parsed begins
-extern bool caret_enabled;    // an error caret may be drawn under the line
-extern bool domain_error_ok;  // the next math domain error is tolerated
-extern bool sign_wildcard;    // comparison: sign variables match anything
-extern bool sign_differs;     // comparison result: equal except for sign
-extern bool keep_fractions;   // unfactoring leaves fractions alone
+extern bool input_fault;          // the fault of the current failure lies in the typed text
+extern int input_column;          // screen column where the text being parsed begins
+extern bool caret_enabled;        // an error caret may be drawn under the line
+extern bool domain_error_ok;      // the next math domain error is tolerated
+extern bool sign_wildcard;        // comparison: sign variables match anything
+extern bool sign_differs;         // comparison result: equal except for sign
+extern bool keep_fractions;       // unfactoring leaves fractions alone
 extern bool unfactor_numerators;  // the unfactor command's setting
 extern bool numerators_only;      // the mode the unfactoring routines read
 extern int gcd_steps;             // remainder steps of the last gcd() call

@@ -30,11 +30,11 @@ enum : int32_t {
 };
 
 // var_code fields.
-constexpr int32_t VAR_BASE_MASK = 0x3fff;          // bits 0-13
-constexpr int32_t VAR_SUBSCRIPT_MASK = 0xfc000;    // bits 14-19
-constexpr int32_t VAR_SUBSCRIPT_UNIT = 0x4000;     // subscript field step
-constexpr int32_t VAR_PERCENT_CHANGE = 0x100000;   // bit 20
-constexpr int32_t VAR_PRIME_UNIT = 0x200000;       // bits 21-30, one per prime
+constexpr int32_t VAR_BASE_MASK = 0x3fff;         // bits 0-13
+constexpr int32_t VAR_SUBSCRIPT_MASK = 0xfc000;   // bits 14-19
+constexpr int32_t VAR_SUBSCRIPT_UNIT = 0x4000;    // subscript field step
+constexpr int32_t VAR_PERCENT_CHANGE = 0x100000;  // bit 20
+constexpr int32_t VAR_PRIME_UNIT = 0x200000;      // bits 21-30, one per prime
 constexpr int32_t MAX_SUBSCRIPT = 62;
 
 constexpr int MAX_EXPR_TOKENS = 500;
@@ -51,7 +51,9 @@ struct token {
     };
 };
 
-inline int32_t var_base(int32_t code) { return code & VAR_BASE_MASK; }
+inline int32_t var_base(int32_t code) {
+    return code & VAR_BASE_MASK;
+}
 inline int32_t var_subscript_field(int32_t code) {
     return (code & VAR_SUBSCRIPT_MASK) / VAR_SUBSCRIPT_UNIT;
 }
@@ -80,14 +82,24 @@ inline token make_operator(int op, int level) {
     return t;
 }
 
-inline bool is_constant(const token& t) { return t.kind == TOK_CONSTANT; }
-inline bool is_variable(const token& t) { return t.kind == TOK_VARIABLE; }
-inline bool is_operator(const token& t) { return t.kind == TOK_OPERATOR; }
+inline bool is_constant(const token& t) {
+    return t.kind == TOK_CONSTANT;
+}
+inline bool is_variable(const token& t) {
+    return t.kind == TOK_VARIABLE;
+}
+inline bool is_operator(const token& t) {
+    return t.kind == TOK_OPERATOR;
+}
 
 // Operator classes: a group's top operators all belong to one of these, or
 // are a single power or factorial.
-inline bool is_additive(int op) { return op == OP_PLUS || op == OP_MINUS; }
-inline bool is_multiplicative(int op) { return op == OP_TIMES || op == OP_DIVIDE; }
+inline bool is_additive(int op) {
+    return op == OP_PLUS || op == OP_MINUS;
+}
+inline bool is_multiplicative(int op) {
+    return op == OP_TIMES || op == OP_DIVIDE;
+}
 
 // A variable that may be solved for: any named variable (base above VB_SIGN).
 inline bool is_normal_variable(const token& t) {

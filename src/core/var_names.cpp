@@ -9,8 +9,12 @@ namespace {
 constexpr const char PERCENT_SUFFIX[] = "_percent_change";
 constexpr int PERCENT_SUFFIX_LEN = sizeof(PERCENT_SUFFIX) - 1;
 
-bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_letter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 bool starts_with(const char* text, const char* word) {
     return strncmp(text, word, strlen(word)) == 0;
 }
@@ -81,13 +85,27 @@ int print_var(int32_t code, bool print) {
     };
     const int32_t base = var_base(code);
     switch (base) {
-        case VB_NULL: put("NULL", 4); break;
-        case VB_E: put("e#", 2); break;
-        case VB_PI: put("p#", 2); break;
-        case VB_I: put("i#", 2); break;
-        case VB_SIGN: put("sign", 4); break;
-        case VB_LIMIT_OF_0: put("limit_of_0", 10); break;
-        case VB_SPECIAL: put("special", 7); break;
+        case VB_NULL:
+            put("NULL", 4);
+            break;
+        case VB_E:
+            put("e#", 2);
+            break;
+        case VB_PI:
+            put("p#", 2);
+            break;
+        case VB_I:
+            put("i#", 2);
+            break;
+        case VB_SIGN:
+            put("sign", 4);
+            break;
+        case VB_LIMIT_OF_0:
+            put("limit_of_0", 10);
+            break;
+        case VB_SPECIAL:
+            put("special", 7);
+            break;
         default:
             if ((base >> 7) == 0) {
                 if (print) fprintf(out, "%c", base & 0x7f);

@@ -74,7 +74,9 @@ void debug_sides(int level, const token* left, int left_n, const token* right, i
     printf("\n");
 }
 
-void debug_eq(int level) { debug_sides(level, work_a, work_a_len, work_b, work_b_len); }
+void debug_eq(int level) {
+    debug_sides(level, work_a, work_a_len, work_b, work_b_len);
+}
 
 void debug_expr(int level, const token* e, int n) {
     if (debug_level < level) return;

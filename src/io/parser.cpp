@@ -13,8 +13,12 @@ namespace {
 // Room left after the last check for the up to three tokens one character adds.
 constexpr int PARSE_TOKEN_CHECK = MAX_EXPR_TOKENS - 4;
 
-bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_letter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 struct parser {
     token* e;
@@ -119,7 +123,8 @@ const char* parser::parse_token() {
             append(make_operator(c == '^' ? OP_POWER : c == '*' ? OP_TIMES : OP_DIVIDE, depth));
             operand_seen = false;
             return ++p;
-        default: break;
+        default:
+            break;
     }
     if ((c == '+' || c == '-') && !expect) {
         append(make_operator(c == '+' ? OP_PLUS : OP_MINUS, depth));

@@ -67,8 +67,8 @@ void make_fractions(token* e, int& n);
 // the order of terms and factors, with differs set when one is the negative
 // of the other; 0 otherwise. Constants match within epsilon; with
 // sign_wildcard set any two sign variables match. Never modifies either.
-int compare_recurse(const token* e1, int len1, int level1, const token* e2, int len2,
-                    int level2, bool& differs);
+int compare_recurse(const token* e1, int len1, int level1, const token* e2, int len2, int level2,
+                    bool& differs);
 
 // compare_recurse on two whole expressions; callers usually pass sign_differs.
 int compare_exprs(const token* e1, int len1, const token* e2, int len2, bool& differs);

@@ -1,6 +1,5 @@
 // calculate: Ctrl-C during the evaluation loop ends the command.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <string>

@@ -117,7 +117,8 @@ TEST_F(TokensTest, InsertGapChecksTheLimitBeforeWriting) {
 
     n = MAX_EXPR_TOKENS - 1;
     int code = 0;
-    const std::string out = capture_output([&] { code = abort_code_of([&] { insert_gap(e, n, 0, 2); }); });
+    const std::string out =
+        capture_output([&] { code = abort_code_of([&] { insert_gap(e, n, 0, 2); }); });
     EXPECT_EQ(code, 2);
     EXPECT_NE(out.find("too large"), std::string::npos) << out;
     EXPECT_EQ(n, MAX_EXPR_TOKENS - 1);
@@ -155,7 +156,8 @@ TEST_F(TokensTest, NextEmptySpaceWithEverySpaceInUseAbortsQuietly) {
     for (int i = 0; i < EQ_SPACE_MAX; i++) store(i);
     current_eq = 4;
     int code = 0;
-    const std::string out = capture_output([&] { code = abort_code_of([] { next_empty_space(); }); });
+    const std::string out =
+        capture_output([&] { code = abort_code_of([] { next_empty_space(); }); });
     EXPECT_EQ(code, 3);
     EXPECT_EQ(out,
               "Out of equation storage space.\n"

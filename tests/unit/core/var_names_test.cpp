@@ -22,8 +22,8 @@ TEST_F(VarNamesTest, NamesRoundTripWithTheirWidths) {
         const char* text;
         int width;
     } cases[] = {
-        {"x", 1}, {"x1", 2}, {"x_y", 3}, {"x_y12''", 7}, {"y_percent_change", 16}, {"sign3", 5},
-        {"sign", 4}, {"z62", 3}, {"a'", 2}, {"q_r0'_percent_change", 20},
+        {"x", 1},     {"x1", 2},   {"x_y", 3}, {"x_y12''", 7}, {"y_percent_change", 16},
+        {"sign3", 5}, {"sign", 4}, {"z62", 3}, {"a'", 2},      {"q_r0'_percent_change", 20},
     };
     for (auto& c : cases) {
         int32_t code = -1;
@@ -72,12 +72,7 @@ TEST_F(VarNamesTest, LongerWordsAreSplitAfterAName) {
         {"signal", 4},  // sign, then a*l by implicit multiplication
         {"pie", 2},     // pi times e
         {"e#x", 2},     // constants take no subscript, primes or suffix
-        {"p#'", 2},
-        {"i#1", 2},
-        {"xy", 1},
-        {"x_y_z", 3},
-        {"x_percent_changes", 16},
-        {"x1_y", 2},
+        {"p#'", 2},    {"i#1", 2}, {"xy", 1}, {"x_y_z", 3}, {"x_percent_changes", 16}, {"x1_y", 2},
     };
     for (auto& c : cases) {
         int32_t code = 0;
@@ -88,7 +83,8 @@ TEST_F(VarNamesTest, LongerWordsAreSplitAfterAName) {
 }
 
 TEST_F(VarNamesTest, InvalidNamesFailAndLeaveTheCodeAlone) {
-    const char* cases[] = {"_x", "#", "1x", "", "x63", "x100", "sign63", "x_", "x_1", "x_'", "x65598"};
+    const char* cases[] = {"_x",     "#",  "1x",  "",    "x63",   "x100",
+                           "sign63", "x_", "x_1", "x_'", "x65598"};
     for (const char* text : cases) {
         int32_t code = 12345;
         EXPECT_EQ(parse_var_name(code, text), nullptr) << text;

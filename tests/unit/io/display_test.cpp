@@ -45,7 +45,8 @@ TEST_F(DisplayTest, EveryLevelStepIsAParenthesis) {
         {"x!^2", {3, 3, 3, 2, 2}, "(x!)^2"},
         {"a-b-c", {1, 1, 2, 1, 1}, "a-(b)-c"},  // a lone deeper operand still shows its step
     };
-    for (auto& c : cases) EXPECT_EQ(expr_to_string(with_levels(c.text, c.levels)), c.shown) << c.text;
+    for (auto& c : cases)
+        EXPECT_EQ(expr_to_string(with_levels(c.text, c.levels)), c.shown) << c.text;
 }
 
 TEST_F(DisplayTest, ConstantsUseFourteenOrTwentyDigits) {
@@ -104,9 +105,11 @@ TEST_F(DisplayTest, ColoursWrapAfterSevenDepths) {
     });
     std::string expected = "a+";
     const int colours[] = {32, 33, 31, 35, 34, 36, 37};
-    for (int depth = 2; depth <= 9; depth++) expected += "\033[" + std::to_string(colours[(depth - 1) % 7]) + "m(";
+    for (int depth = 2; depth <= 9; depth++)
+        expected += "\033[" + std::to_string(colours[(depth - 1) % 7]) + "m(";
     expected += "b*c";
-    for (int depth = 8; depth >= 1; depth--) expected += ")\033[" + std::to_string(colours[(depth - 1) % 7]) + "m";
+    for (int depth = 8; depth >= 1; depth--)
+        expected += ")\033[" + std::to_string(colours[(depth - 1) % 7]) + "m";
     EXPECT_EQ(shown, expected);
 }
 

@@ -23,14 +23,10 @@ TEST_F(ParserTest, AssignLevelsGroupsByPrecedenceFromTheLeft) {
         const char* text;
         std::vector<int> levels;
     } cases[] = {
-        {"a+b*c", {1, 1, 2, 2, 2}},
-        {"a*b*c", {3, 3, 3, 2, 2}},
-        {"x!^2", {3, 3, 3, 2, 2}},
-        {"a^b^c", {3, 3, 3, 2, 2}},
-        {"a*b^c", {2, 2, 3, 3, 3}},
-        {"(a+b)*c^2", {3, 3, 3, 2, 3, 3, 3}},
-        {"-x^2", {4, 4, 4, 2, 2}},
-        {"a*-x", {2, 2, 4, 4, 4}},
+        {"a+b*c", {1, 1, 2, 2, 2}}, {"a*b*c", {3, 3, 3, 2, 2}},
+        {"x!^2", {3, 3, 3, 2, 2}},  {"a^b^c", {3, 3, 3, 2, 2}},
+        {"a*b^c", {2, 2, 3, 3, 3}}, {"(a+b)*c^2", {3, 3, 3, 2, 3, 3, 3}},
+        {"-x^2", {4, 4, 4, 2, 2}},  {"a*-x", {2, 2, 4, 4, 4}},
     };
     for (auto& c : cases) EXPECT_EQ(levels_of(parse_text(c.text)), c.levels) << c.text;
 }
@@ -143,7 +139,8 @@ TEST_F(ParserTest, CaretIsShiftedByTheInputColumnAndCanBeDisabled) {
     int n = 0;
     caret_enabled = true;
     input_column = 6;
-    EXPECT_EQ(capture_output([&] { parse_expr(e, n, "a)"); }), "       ^ Too many right parentheses.\n");
+    EXPECT_EQ(capture_output([&] { parse_expr(e, n, "a)"); }),
+              "       ^ Too many right parentheses.\n");
     caret_enabled = false;
     EXPECT_EQ(capture_output([&] { parse_expr(e, n, "a)"); }), "Too many right parentheses.\n");
 }
@@ -160,7 +157,8 @@ TEST_F(ParserTest, TheLimitIsCheckedBeforeEachToken) {
     EXPECT_EQ(e.n, 497);
 
     // One more operator would be token 498: too big, not a syntax error.
-    for (const std::string& text : {ones(249) + "+", ones(249) + "+1", ones(249) + "x", ones(249) + "!"}) {
+    for (const std::string& text :
+         {ones(249) + "+", ones(249) + "+1", ones(249) + "x", ones(249) + "!"}) {
         token t[MAX_EXPR_TOKENS];
         int n = 0;
         int code = 0;

@@ -89,7 +89,7 @@ TEST_F(FractionsTest, MakeFractions) {
         {"x^0.5", "x^(1/2)"},        {"0.25", "1/4"},
         {"0.5/x", "1/2/x"},          {"x/0.5", "x/0.5"},
         {"0.5*0.25", "1/4/2"},       {"0.1+0.2", "(1/10)+(1/5)"},
-        {"2*x+1e-7", "(2*x)+1e-07"},   {"3.14159*x", "3.14159*x"},
+        {"2*x+1e-7", "(2*x)+1e-07"}, {"3.14159*x", "3.14159*x"},
     };
     for (const rewrite_case& c : cases) EXPECT_EQ(with_fractions(c.before), c.after) << c.before;
 }

@@ -48,8 +48,7 @@ TEST_F(RaisePowerTest, IsolatesThePowerThenRaisesBothSides) {
         {"1/(x^0.5+y)", "2", 0.5, "", "x", "(0.5-y)^(1/0.5)"},
         // Dividing a product equal to zero by a factor that holds x loses
         // the roots of that factor; a factor free of x loses nothing.
-        {"(x+1)*x^0.5", "0", 0.5, "Removing possible solution: \"x+1 = 0\".\n", "x",
-         "0^(1/0.5)"},
+        {"(x+1)*x^0.5", "0", 0.5, "Removing possible solution: \"x+1 = 0\".\n", "x", "0^(1/0.5)"},
         {"a*x^0.5", "0", 0.5, "", "x", "0^(1/0.5)"},
         {"y*(x+1)^0.25", "0", 0.25, "", "x+1", "0^(1/0.25)"},
     };

@@ -20,7 +20,9 @@ test_expr parse_text(const std::string& text);
 
 // The one-line display of e, as print_expr writes it (colour off).
 std::string expr_to_string(const token* e, int n);
-inline std::string expr_to_string(const test_expr& e) { return expr_to_string(e.t, e.n); }
+inline std::string expr_to_string(const test_expr& e) {
+    return expr_to_string(e.t, e.n);
+}
 
 // Runs fn with out_file and stdout output captured; returns what was printed.
 template <class Fn>
