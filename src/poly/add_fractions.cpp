@@ -8,13 +8,6 @@
 
 namespace {
 
-// End (exclusive) of the group that starts at loc and sits at level.
-int group_end(const token* e, int n, int loc, int level) {
-    int end = loc;
-    while (end < n && e[end].level >= level) end++;
-    return end;
-}
-
 bool has_divide_at(const token* e, int n, int loc, int level) {
     for (int r = loc + 1; r < n && e[r].level >= level; r += 2) {
         if (e[r].level == level && e[r].op_code == OP_DIVIDE) return true;

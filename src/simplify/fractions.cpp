@@ -21,17 +21,10 @@ bool has_fraction(double x) {
     return std::modf(x, &whole) != 0.0;
 }
 
-// End of the group at level that contains the operator at op: the first
-// token below level, or n.
-int group_end_after(const token* e, int n, int op, int level) {
-    while (op < n && e[op].level >= level) op++;
-    return op;
-}
-
 // Index of the first divide at level from op onwards within the group, else
 // the group's end.
 int divisor_slot(const token* e, int n, int op, int level) {
-    const int end = group_end_after(e, n, op, level);
+    const int end = group_end(e, n, op, level);
     for (; op < end; op += 2) {
         if (e[op].level == level && e[op].op_code == OP_DIVIDE) return op;
     }

@@ -31,14 +31,6 @@ int group_start(const token* e, int k) {
     return start;
 }
 
-// Last token of the group holding the operator at k.
-int group_end(const token* e, int n, int k) {
-    const int level = e[k].level;
-    int end = k + 1;
-    while (end + 1 < n && e[end + 1].level >= level) end++;
-    return end;
-}
-
 // Each rule below returns the index of the next operator to examine; after a
 // removal that is usually k itself, which now holds the following operator.
 
@@ -96,7 +88,7 @@ int product_identity(token* e, int& n, int k, int& changed) {
     const int level = e[k].level;
     if (is_constant_at(e, n, k - 1, level)) {
         if (e[k - 1].number == 0.0) {
-            remove_tokens(e, n, k, group_end(e, n, k) - k + 1);
+            remove_tokens(e, n, k, group_end(e, n, k + 1, e[k].level) - k);
             changed = 1;
             return k;
         }
@@ -126,7 +118,7 @@ int product_identity(token* e, int& n, int k, int& changed) {
 int quotient_identity(token* e, int& n, int k, int& changed) {
     const int level = e[k].level;
     if (is_constant_at(e, n, k - 1, level) && e[k - 1].number == 0.0) {
-        remove_tokens(e, n, k, group_end(e, n, k) - k + 1);
+        remove_tokens(e, n, k, group_end(e, n, k + 1, e[k].level) - k);
         changed = 1;
         return k;
     }
@@ -154,7 +146,7 @@ int quotient_identity(token* e, int& n, int k, int& changed) {
 int power_identity(token* e, int& n, int k, int& changed) {
     const int level = e[k].level;
     if (is_constant_at(e, n, k - 1, level) && e[k - 1].number == 1.0) {
-        remove_tokens(e, n, k, group_end(e, n, k) - k + 1);
+        remove_tokens(e, n, k, group_end(e, n, k + 1, e[k].level) - k);
         changed = 1;
         return k;
     }

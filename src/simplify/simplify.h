@@ -290,6 +290,10 @@ int visit_subgroups(token* e, int& n, int loc, int level, group_visitor visit, c
 // loc, or 0 when the group has none (a lone operand).
 int group_operator(const token* e, int n, int loc, int level);
 
+// Index just past the group at level that holds the token at from: the first
+// token from there on that lies below level, or n.
+int group_end(const token* e, int n, int from, int level);
+
 // Index just past the operand that starts at start in a group at level: the
 // first operator at or below level, or n.
 int operand_end(const token* e, int n, int start, int level);

@@ -22,13 +22,6 @@ int group_first(const token* e, int op, int b) {
     return left > 0 ? left + 1 : 0;
 }
 
-// End (exclusive) of that group: the nearest operator to the right below b, or n.
-int group_end(const token* e, int n, int op, int b) {
-    int right = op + 2;
-    while (right < n && e[right].level >= b) right += 2;
-    return right < n ? right : n;
-}
-
 // Index of the first operator from op_from (odd) up to end that sits at
 // level, or end when there is none.
 int next_op_at(const token* e, int op_from, int end, int level) {

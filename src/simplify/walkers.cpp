@@ -88,6 +88,11 @@ int group_operator(const token* e, int n, int loc, int level) {
     return 0;
 }
 
+int group_end(const token* e, int n, int from, int level) {
+    while (from < n && e[from].level >= level) from++;
+    return from;
+}
+
 int operand_end(const token* e, int n, int start, int level) {
     int op = start + 1;
     while (op < n && e[op].level > level) op += 2;
