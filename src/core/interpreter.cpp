@@ -80,7 +80,6 @@ int bare_expression(int space) {
     return 1;
 }
 
-// Parses "left = right" from text into the space; 0 after a parse error.
 // The simplification a freshly entered equation gets ("#n:" asks for level
 // normalization only). A line whose simplification aborts keeps nothing: the
 // guard empties the space on the way out.
@@ -101,6 +100,7 @@ void simplify_entered(int space, bool organize_only) {
     guard.done = true;
 }
 
+// Parses "left = right" from text into the space; 0 after a parse error.
 int enter_equation(char* line, char* text, int space, bool organize_only) {
     input_column += static_cast<int>(text - line);
     // The right count is cleared first so that an abort part-way leaves a
