@@ -267,13 +267,13 @@ int merge_like_terms(token* e, int& n) {
 }
 
 // a/x + b/x -> 1/x*(a/1 + b/1)
-int pull_common_divisors(token* e, int& n, int32_t v, double d) {
-    return sum_pairs_walk(e, n, 0, 1, v, d, sum_mode::divisors_only);
+int pull_common_divisors(token* e, int& n, const factor_filter& pull) {
+    return sum_pairs_walk(e, n, 0, 1, pull.var, pull.power, sum_mode::divisors_only);
 }
 
 // b*c + b*d -> b*(1*c + 1*d);  x^3 + x^2 -> x^2*(x^(3-2)*1 + x^(2-2))
-int pull_common_factors(token* e, int& n, int32_t v, double d) {
-    return sum_pairs_walk(e, n, 0, 1, v, d, sum_mode::factors);
+int pull_common_factors(token* e, int& n, const factor_filter& pull) {
+    return sum_pairs_walk(e, n, 0, 1, pull.var, pull.power, sum_mode::factors);
 }
 
 int sum_pairs_walk(token* e, int& n, int loc, int level, int32_t v, double d, sum_mode mode) {

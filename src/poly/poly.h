@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/token.h"
+#include "simplify/simplify.h"
 
 // --- Factoring passes over sums ---------------------------------------------
 //
@@ -22,15 +23,12 @@ enum class sum_mode {
 // 3*x + 5*x -> x*(3*1 + 5*1);  x + x -> x*(1 + 1).
 int merge_like_terms(token* e, int& n);
 
-// a/x + b/x -> 1/x*(a/1 + b/1). v and d filter the divisor as for
-// pull_common_factors.
-int pull_common_divisors(token* e, int& n, int32_t v, double d);
+// a/x + b/x -> 1/x*(a/1 + b/1), pulling only divisors that pull allows.
+int pull_common_divisors(token* e, int& n, const factor_filter& pull = {});
 
-// b*c + b*d -> b*(1*c + 1*d);  x^3 + x^2 -> x^2*(x^(3-2)*1 + x^(2-2)).
-// v (0: none) keeps only factors holding that variable, raised to exactly d
-// unless d is 0.0 or 1.0; VB_EXACT_MATCH means no filter and no splitting of
-// powers. d == 1.0 also forbids splitting symbolic exponents.
-int pull_common_factors(token* e, int& n, int32_t v, double d);
+// b*c + b*d -> b*(1*c + 1*d);  x^3 + x^2 -> x^2*(x^(3-2)*1 + x^(2-2)),
+// pulling only factors that pull allows.
+int pull_common_factors(token* e, int& n, const factor_filter& pull = {});
 
 // Tries every ordered pair of terms of each sum, outer sums first; inner
 // sums are looked at only when the enclosing one is left unchanged.

@@ -66,29 +66,29 @@ void collect_by_variables(token* e, int& n) {
     var_count table[MAX_VAR_TABLE];
     const int count = build_var_table(e, n, table);
     if (count == 0) {
-        elim_loop(e, n, 0, 0.0, 1, 0, 1);
+        elim_loop(e, n, {.merge_exponents = true});
         return;
     }
     std::sort(table, table + count, compare_var_counts);
-    divisors_elim_loop(e, n, table[0].code);
+    divisors_elim_loop(e, n, {.var = table[0].code});
     for (int k = 1; k < count; k++) {
-        if (checked_pass(pull_common_divisors(e, n, table[k].code, 0.0), e, n,
+        if (checked_pass(pull_common_divisors(e, n, {.var = table[k].code}), e, n,
                          "pull_common_divisors")) {
-            divisors_elim_loop(e, n, table[k].code);
+            divisors_elim_loop(e, n, {.var = table[k].code});
         }
     }
-    divisors_elim_loop(e, n, 0);
+    divisors_elim_loop(e, n);
     for (int k = 0; k < count; k++) {
-        while (checked_pass(pull_common_factors(e, n, table[k].code, 0.0), e, n,
+        while (checked_pass(pull_common_factors(e, n, {.var = table[k].code}), e, n,
                             "pull_common_factors")) {
             poll_interrupt();
-            divisors_elim_loop(e, n, 0);
+            divisors_elim_loop(e, n);
         }
     }
-    while (
-        checked_pass(pull_common_factors(e, n, VB_EXACT_MATCH, 0.0), e, n, "pull_common_factors")) {
+    while (checked_pass(pull_common_factors(e, n, {.var = VB_EXACT_MATCH}), e, n,
+                        "pull_common_factors")) {
         poll_interrupt();
-        divisors_elim_loop(e, n, 0);
+        divisors_elim_loop(e, n);
     }
-    elim_loop(e, n, VB_EXACT_MATCH, 0.0, 1, 0, 1);
+    elim_loop(e, n, {.pull = {.var = VB_EXACT_MATCH}, .merge_exponents = true});
 }

@@ -15,11 +15,12 @@ void simplify_entry_space(int i) {
 }
 
 void simplify_basic(token* e, int& n) {
-    elim_loop(e, n, 0, 0.0, 1, 0, 1);
+    elim_loop(e, n, {.merge_exponents = true});
 }
 
-void simplify_div(token* e, int& n, int flag) {
-    elim_loop(e, n, 0, 0.0, flag == 0, 1, 1);
+void simplify_div(token* e, int& n, const div_options& opts) {
+    elim_loop(e, n,
+              {.merge_exponents = opts.merge_exponents, .fractions = fraction_mode::nested_sums});
 }
 
 void factor_expr(token* e, int& n, int32_t v) {
@@ -27,5 +28,5 @@ void factor_expr(token* e, int& n, int32_t v) {
         simplify_basic(e, n);
         return;
     }
-    elim_loop(e, n, v, 0.0, 0, 0, 1);
+    elim_loop(e, n, {.pull = {.var = v}});
 }

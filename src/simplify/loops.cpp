@@ -58,31 +58,32 @@ int simp_terms_loop(token* e, int& n) {
     return cycles;
 }
 
-int elim_loop(token* e, int& n, int32_t v, double d, int merge_exponents, int div_mode,
-              int merge_bases) {
+int elim_loop(token* e, int& n, const elim_options& opts) {
+    const bool any_sum = opts.fractions == fraction_mode::any_sum;
     for (;;) {
         poll_interrupt();
         simp_loop(e, n);
         if (checked_pass(simp_exponents(e, n), e, n, "simp_exponents")) continue;
-        if (merge_bases) {
+        if (opts.merge_bases) {
             if (checked_pass(merge_common_bases(e, n), e, n, "merge_common_bases")) continue;
         } else {
             if (checked_pass(div_itself(e, n), e, n, "div_itself")) continue;
         }
         if (checked_pass(reduce_unit_powers(e, n), e, n, "reduce_unit_powers")) continue;
         if (checked_pass(merge_like_terms(e, n), e, n, "merge_like_terms")) continue;
-        if (checked_pass(extract_constant_factor(e, n, div_mode == 2), e, n,
-                         "extract_constant_factor")) {
+        if (checked_pass(extract_constant_factor(e, n, any_sum), e, n, "extract_constant_factor")) {
             continue;
         }
-        if (checked_pass(pull_common_divisors(e, n, v, d), e, n, "pull_common_divisors")) continue;
-        if (checked_pass(pull_common_factors(e, n, v, d), e, n, "pull_common_factors")) continue;
+        if (checked_pass(pull_common_divisors(e, n, opts.pull), e, n, "pull_common_divisors"))
+            continue;
+        if (checked_pass(pull_common_factors(e, n, opts.pull), e, n, "pull_common_factors"))
+            continue;
         if (checked_pass(complex_division(e, n), e, n, "complex_division")) continue;
-        if (div_mode != 0 &&
-            checked_pass(add_fractions_pass(e, n, div_mode == 2), e, n, "add_fractions_pass")) {
+        if (opts.fractions != fraction_mode::none &&
+            checked_pass(add_fractions_pass(e, n, any_sum), e, n, "add_fractions_pass")) {
             continue;
         }
-        if (merge_exponents &&
+        if (opts.merge_exponents &&
             checked_pass(merge_common_exponents(e, n), e, n, "merge_common_exponents")) {
             continue;
         }
@@ -90,22 +91,22 @@ int elim_loop(token* e, int& n, int32_t v, double d, int merge_exponents, int di
     }
 }
 
-void pull_factors_loop(token* e, int& n, int32_t v) {
+void pull_factors_loop(token* e, int& n, const factor_filter& pull) {
     do {
         poll_interrupt();
         simp_terms_loop(e, n);
-    } while (checked_pass(pull_common_factors(e, n, v, 0.0), e, n, "pull_common_factors"));
+    } while (checked_pass(pull_common_factors(e, n, pull), e, n, "pull_common_factors"));
 }
 
-void pull_divisors_loop(token* e, int& n, int32_t v) {
+void pull_divisors_loop(token* e, int& n, const factor_filter& pull) {
     do {
         poll_interrupt();
         simp_terms_loop(e, n);
     } while (checked_pass(extract_constant_factor(e, n, false), e, n, "extract_constant_factor") ||
-             checked_pass(pull_common_divisors(e, n, v, 0.0), e, n, "pull_common_divisors"));
+             checked_pass(pull_common_divisors(e, n, pull), e, n, "pull_common_divisors"));
 }
 
-void divisors_elim_loop(token* e, int& n, int32_t v) {
+void divisors_elim_loop(token* e, int& n, const factor_filter& pull) {
     do {
         poll_interrupt();
         simp_loop(e, n);
@@ -114,5 +115,5 @@ void divisors_elim_loop(token* e, int& n, int32_t v) {
              checked_pass(reduce_unit_powers(e, n), e, n, "reduce_unit_powers") ||
              checked_pass(merge_like_terms(e, n), e, n, "merge_like_terms") ||
              checked_pass(extract_constant_factor(e, n, false), e, n, "extract_constant_factor") ||
-             checked_pass(pull_common_divisors(e, n, v, 0.0), e, n, "pull_common_divisors"));
+             checked_pass(pull_common_divisors(e, n, pull), e, n, "pull_common_divisors"));
 }

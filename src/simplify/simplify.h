@@ -208,25 +208,50 @@ void simp_loop(token* e, int& n);
 // of cycles (1 when none of those four changed anything).
 int simp_terms_loop(token* e, int& n);
 
-// The full loop. v and d go to pull_common_divisors/pull_common_factors
-// (v = 0: no filter, VB_EXACT_MATCH: exact matches only). merge_exponents
-// adds merge_common_exponents; div_mode 1 or 2 adds add_fractions_pass (2:
-// any sum, also for extract_constant_factor); merge_bases chooses
-// merge_common_bases (1) or div_itself (0). Always returns 0.
-int elim_loop(token* e, int& n, int32_t v, double d, int merge_exponents, int div_mode,
-              int merge_bases);
+// Which factors pull_common_divisors and pull_common_factors may pull out.
+struct factor_filter {
+    // 0: any factor; VB_EXACT_MATCH: any, but exact matches only and no
+    // splitting of powers; otherwise only factors that hold this variable.
+    int32_t var = 0;
+    // With a variable, the exponent the pulled factor must have (0.0 or 1.0:
+    // any); 1.0 also forbids splitting symbolic exponents.
+    double power = 0.0;
+};
 
-// simp_terms_loop and pull_common_factors(v) until the latter changes nothing.
-void pull_factors_loop(token* e, int& n, int32_t v);
+// Whether and where the full loop adds fractions.
+enum class fraction_mode {
+    none,
+    nested_sums,  // add_fractions_pass on sums inside a quotient or power
+    any_sum,      // add_fractions_pass and extract_constant_factor on any sum
+};
 
-// simp_terms_loop, then extract_constant_factor or pull_common_divisors(v),
+// What the full loop runs besides the passes it always runs.
+struct elim_options {
+    factor_filter pull;            // for pull_common_divisors/pull_common_factors
+    bool merge_exponents = false;  // merge_common_exponents at the end of each cycle
+    fraction_mode fractions = fraction_mode::none;
+    bool merge_bases = true;  // merge_common_bases; false: div_itself instead
+};
+
+// The full loop: simp_loop, then the first of simp_exponents, merge_common_bases
+// (or div_itself), reduce_unit_powers, merge_like_terms,
+// extract_constant_factor, pull_common_divisors, pull_common_factors,
+// complex_division and the optional passes of opts that changes something
+// starts again. Always returns 0.
+int elim_loop(token* e, int& n, const elim_options& opts);
+
+// simp_terms_loop and pull_common_factors(pull) until the latter changes
+// nothing.
+void pull_factors_loop(token* e, int& n, const factor_filter& pull = {});
+
+// simp_terms_loop, then extract_constant_factor or pull_common_divisors(pull),
 // until neither changes anything.
-void pull_divisors_loop(token* e, int& n, int32_t v);
+void pull_divisors_loop(token* e, int& n, const factor_filter& pull = {});
 
 // simp_loop, then simp_exponents, div_itself, reduce_unit_powers,
-// merge_like_terms, extract_constant_factor, pull_common_divisors(v), until
+// merge_like_terms, extract_constant_factor, pull_common_divisors(pull), until
 // none changes anything.
-void divisors_elim_loop(token* e, int& n, int32_t v);
+void divisors_elim_loop(token* e, int& n, const factor_filter& pull = {});
 
 // Collects terms variable by variable, the most frequent variable first.
 // Prints "Warning: Too many variables!" past 200 distinct variables and
@@ -246,8 +271,13 @@ void simplify_entry_space(int i);
 // merging exponents and bases, no fraction addition.
 void simplify_basic(token* e, int& n);
 
-// The full loop with fraction addition; merges exponents only when flag is 0.
-void simplify_div(token* e, int& n, int flag);
+// What simplify_div runs besides the full loop with fraction addition.
+struct div_options {
+    bool merge_exponents = false;  // merge_common_exponents in every cycle
+};
+
+// The full loop with fraction addition in nested sums.
+void simplify_div(token* e, int& n, const div_options& opts);
 
 // The full loop pulling only factors that hold v; simplify_basic when v is 0.
 void factor_expr(token* e, int& n, int32_t v);

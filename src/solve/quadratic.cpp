@@ -232,7 +232,7 @@ int build_formula(const quadratic_parts& q) {
 int quadratic_formula(int32_t v) {
     debug_eq(2);
     unfactor_expr(work_b, work_b_len);
-    pull_factors_loop(work_b, work_b_len, v);
+    pull_factors_loop(work_b, work_b_len, {.var = v});
     debug_eq(1);
 
     quadratic_parts q;
@@ -255,7 +255,7 @@ int quadratic_formula(int32_t v) {
     uf_times_loop(work_b, work_b_len);
     debug_eq(2);
     ufactor(work_b, work_b_len);
-    simplify_div(work_b, work_b_len, 0);
+    simplify_div(work_b, work_b_len, {.merge_exponents = true});
     debug_eq(1);
 
     if (q.power == 2.0) {

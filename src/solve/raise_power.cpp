@@ -46,8 +46,9 @@ void prepare_left_side(double c, int32_t v) {
         fractions_expanded scope;
         ufactor(work_a, work_a_len);
     }
-    elim_loop(work_a, work_a_len, v, c, 1, 0, 0);
-    elim_loop(work_a, work_a_len, 0, 0.0, 1, 0, 1);
+    elim_loop(work_a, work_a_len,
+              {.pull = {.var = v, .power = c}, .merge_exponents = true, .merge_bases = false});
+    elim_loop(work_a, work_a_len, {.merge_exponents = true});
 }
 
 }  // namespace

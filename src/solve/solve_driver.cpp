@@ -109,8 +109,10 @@ struct solve_run {
     }
     bool right_is_zero() const { return is_zero_constant(work_b, work_b_len); }
 
-    void simplify(token* e, int& n) const { simplify_div(e, n, zero_mode); }
-    static void zero_simplify(token* e, int& n) { elim_loop(e, n, 0, 0.0, 0, 2, 1); }
+    void simplify(token* e, int& n) const { simplify_div(e, n, {.merge_exponents = !zero_mode}); }
+    static void zero_simplify(token* e, int& n) {
+        elim_loop(e, n, {.fractions = fraction_mode::any_sum});
+    }
 
     step run();
     step simplify_sides();
@@ -176,7 +178,7 @@ step solve_run::simplify_sides() {
     if (expanded) {
         simp_terms_loop(work_b, work_b_len);
         unfactor_expr(work_b, work_b_len);
-        pull_factors_loop(work_b, work_b_len, v);
+        pull_factors_loop(work_b, work_b_len, {.var = v});
     } else {
         simplify(work_b, work_b_len);
     }
@@ -304,7 +306,7 @@ step solve_run::dead_end() {
             fractions_expanded scope;
             unfactor_expr(work_a, work_a_len);
         }
-        pull_factors_loop(work_a, work_a_len, v);
+        pull_factors_loop(work_a, work_a_len, {.var = v});
         debug_eq(1);
         expanded = true;
         return step::success_test;
@@ -518,7 +520,11 @@ step solve_run::finish_zero() {
 
 int solve_for(const token* want, int want_len, token* side1, int& side1_len, token* side2,
               int& side2_len) {
-    solve_run r{want_len == 1 ? want[0] : token{}, 0, false, side1, side1_len, side2, side2_len};
+    solve_run r{.want = want_len == 1 ? want[0] : token{},
+                .side1 = side1,
+                .side1_len = side1_len,
+                .side2 = side2,
+                .side2_len = side2_len};
     block_move(work_a, side1, side1_len > 0 ? side1_len : 0);
     work_a_len = side1_len;
     block_move(work_b, side2, side2_len > 0 ? side2_len : 0);

@@ -180,19 +180,19 @@ int like_terms(token* e, int& n) {
     return merge_like_terms(e, n);
 }
 int divisors(token* e, int& n) {
-    return pull_common_divisors(e, n, 0, 0.0);
+    return pull_common_divisors(e, n);
 }
 int factors(token* e, int& n) {
-    return pull_common_factors(e, n, 0, 0.0);
+    return pull_common_factors(e, n);
 }
 int factors_no_symbolic(token* e, int& n) {
-    return pull_common_factors(e, n, 0, 1.0);
+    return pull_common_factors(e, n, {.power = 1.0});
 }
 int factors_exact(token* e, int& n) {
-    return pull_common_factors(e, n, VB_EXACT_MATCH, 0.0);
+    return pull_common_factors(e, n, {.var = VB_EXACT_MATCH});
 }
 int factors_of_x(token* e, int& n) {
-    return pull_common_factors(e, n, 'x', 0.0);
+    return pull_common_factors(e, n, {.var = 'x'});
 }
 int top_multiples(token* e, int& n) {
     return extract_constant_factor(e, n, false);

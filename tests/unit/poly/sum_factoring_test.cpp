@@ -17,10 +17,10 @@ int like_terms(token* e, int& n) {
     return merge_like_terms(e, n);
 }
 int divisors(token* e, int& n) {
-    return pull_common_divisors(e, n, 0, 0.0);
+    return pull_common_divisors(e, n);
 }
 int factors(token* e, int& n) {
-    return pull_common_factors(e, n, 0, 0.0);
+    return pull_common_factors(e, n);
 }
 
 TEST_F(SumFactoringTest, MergeLikeTerms) {
@@ -104,10 +104,14 @@ TEST_F(SumFactoringTest, SymbolicPowersWithNegatedBases) {
 }
 
 TEST_F(SumFactoringTest, VariableFilter) {
-    auto only_x = [](token* e, int& n) { return pull_common_factors(e, n, 'x', 0.0); };
-    auto exact = [](token* e, int& n) { return pull_common_factors(e, n, VB_EXACT_MATCH, 0.0); };
-    auto x_squared = [](token* e, int& n) { return pull_common_factors(e, n, 'x', 2.0); };
-    auto no_symbolic = [](token* e, int& n) { return pull_common_factors(e, n, 0, 1.0); };
+    auto only_x = [](token* e, int& n) { return pull_common_factors(e, n, {.var = 'x'}); };
+    auto exact = [](token* e, int& n) {
+        return pull_common_factors(e, n, {.var = VB_EXACT_MATCH});
+    };
+    auto x_squared = [](token* e, int& n) {
+        return pull_common_factors(e, n, {.var = 'x', .power = 2.0});
+    };
+    auto no_symbolic = [](token* e, int& n) { return pull_common_factors(e, n, {.power = 1.0}); };
     EXPECT_EQ(run_pass("a*b+a*c", only_x), "");
     EXPECT_EQ(run_pass("a*x+b*x", only_x), "x*((a*1)+(b*1))");
     EXPECT_EQ(run_pass("x^2+x^3", only_x), "");  // no splitting under a filter
@@ -117,7 +121,7 @@ TEST_F(SumFactoringTest, VariableFilter) {
     EXPECT_EQ(run_pass("a*x^3+b*x^3", x_squared), "");
     EXPECT_EQ(run_pass("x^a+x^(a+b)", no_symbolic), "");
     EXPECT_EQ(run_pass("x^3+x^2", no_symbolic), "(x^2)*(((x^(3-2))*1)+(x^(2-2)))");
-    auto divisor_x = [](token* e, int& n) { return pull_common_divisors(e, n, 'x', 0.0); };
+    auto divisor_x = [](token* e, int& n) { return pull_common_divisors(e, n, {.var = 'x'}); };
     EXPECT_EQ(run_pass("a/y+b/y", divisor_x), "");
     EXPECT_EQ(run_pass("a/x+b/x", divisor_x), "1/x*((a/1)+(b/1))");
 }
@@ -172,15 +176,15 @@ test_expr near_limit(int count) {
 // of 501 aborts and leaves the input as it was.
 TEST_F(SumFactoringTest, TokenLimit) {
     test_expr fits = near_limit(497);
-    EXPECT_EQ(pull_common_factors(fits.t, fits.n, 0, 0.0), 1);
+    EXPECT_EQ(pull_common_factors(fits.t, fits.n), 1);
     EXPECT_EQ(fits.n, 499);
     EXPECT_TRUE(is_valid_expression(fits.t, fits.n));
 
     test_expr full = near_limit(499);
     const std::string before = expr_to_string(full);
     int code = -1;
-    const std::string out = capture_output(
-        [&] { code = abort_code_of([&] { pull_common_factors(full.t, full.n, 0, 0.0); }); });
+    const std::string out =
+        capture_output([&] { code = abort_code_of([&] { pull_common_factors(full.t, full.n); }); });
     EXPECT_EQ(code, 2);
     EXPECT_EQ(full.n, 499);
     EXPECT_EQ(expr_to_string(full), before);

@@ -39,7 +39,7 @@ TEST_F(EntryTest, EntrySpaceSimplifiesBothSides) {
 TEST_F(EntryTest, WrappersRunTheLoopWithTheirFixedArguments) {
     const struct {
         const char* before;
-        int which;  // 0 basic, 1 div with flag 0, 2 div with flag 1
+        int which;  // 0 basic, 1 div merging exponents, 2 div without
         const char* after;
     } cases[] = {
         {"a^x*b^x", 0, "(a*b)^x"},
@@ -53,7 +53,7 @@ TEST_F(EntryTest, WrappersRunTheLoopWithTheirFixedArguments) {
     for (const auto& c : cases) {
         test_expr e = parse_text(c.before);
         if (c.which == 0) simplify_basic(e.t, e.n);
-        if (c.which != 0) simplify_div(e.t, e.n, c.which - 1);
+        if (c.which != 0) simplify_div(e.t, e.n, {.merge_exponents = c.which == 1});
         EXPECT_EQ(expr_to_string(e), c.after) << c.before << " " << c.which;
     }
 }
@@ -168,11 +168,19 @@ TEST_F(EntryTest, FullerLoopsKeepTheValueAndEnd) {
     expr_options options;
     options.factorials = false;
     options.depth = 2;
-    check_value_kept([](token* e, int& n) { simplify_div(e, n, 0); }, 200, 1201, options);
-    check_value_kept([](token* e, int& n) { elim_loop(e, n, 0, 0.0, 0, 2, 1); }, 200, 1202,
-                     options);
-    check_value_kept([](token* e, int& n) { elim_loop(e, n, VB_EXACT_MATCH, 1.0, 1, 0, 0); }, 200,
-                     1203, options);
+    check_value_kept([](token* e, int& n) { simplify_div(e, n, {.merge_exponents = true}); }, 200,
+                     1201, options);
+    check_value_kept(
+        [](token* e, int& n) { elim_loop(e, n, {.fractions = fraction_mode::any_sum}); }, 200, 1202,
+        options);
+    check_value_kept(
+        [](token* e, int& n) {
+            elim_loop(e, n,
+                      {.pull = {.var = VB_EXACT_MATCH, .power = 1.0},
+                       .merge_exponents = true,
+                       .merge_bases = false});
+        },
+        200, 1203, options);
     check_value_kept(collect_by_variables, 200, 1204, options);
 }
 

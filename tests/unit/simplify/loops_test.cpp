@@ -53,31 +53,34 @@ TEST_F(LoopsTest, SimpTermsLoopCountsItsCycles) {
 
 struct elim_case {
     const char* before;
-    int merge_exponents;
-    int div_mode;
-    int merge_bases;
+    elim_options opts;
     const char* after;
 };
 
 TEST_F(LoopsTest, ElimLoopArgumentsSwitchTheOptionalPasses) {
+    constexpr fraction_mode nested = fraction_mode::nested_sums;
     const elim_case cases[] = {
-        {"x*x", 1, 0, 1, "x^2"},
-        {"x*x", 1, 0, 0, "x*x"},  // div_itself instead of merging bases
-        {"x*y/x", 1, 0, 0, "y"},
-        {"a^x*b^x", 1, 0, 1, "(a*b)^x"},
-        {"a^x*b^x", 0, 0, 1, "(a^x)*(b^x)"},
-        {"a/b+c/d", 1, 1, 1, "(a/b)+(c/d)"},  // a top-level sum needs mode 2
-        {"a/b+c/d", 1, 2, 1, "((a*d)+(c*b))/b/d"},
-        {"(a/b+c/d)^2", 1, 1, 1, "(((a*d)+(c*b))/b/d)^2"},
-        {"(a/b+c/d)^2", 1, 0, 1, "((a/b)+(c/d))^2"},
-        {"b*c+b*d", 1, 0, 1, "b*(c+d)"},
-        {"2*x+4*y", 1, 0, 1, "2*(x+(2*y))"},
+        {"x*x", {.merge_exponents = true}, "x^2"},
+        {"x*x", {.merge_exponents = true, .merge_bases = false}, "x*x"},  // div_itself instead
+        {"x*y/x", {.merge_exponents = true, .merge_bases = false}, "y"},
+        {"a^x*b^x", {.merge_exponents = true}, "(a*b)^x"},
+        {"a^x*b^x", {}, "(a^x)*(b^x)"},
+        // A top-level sum needs fraction_mode::any_sum.
+        {"a/b+c/d", {.merge_exponents = true, .fractions = nested}, "(a/b)+(c/d)"},
+        {"a/b+c/d",
+         {.merge_exponents = true, .fractions = fraction_mode::any_sum},
+         "((a*d)+(c*b))/b/d"},
+        {"(a/b+c/d)^2", {.merge_exponents = true, .fractions = nested}, "(((a*d)+(c*b))/b/d)^2"},
+        {"(a/b+c/d)^2", {.merge_exponents = true}, "((a/b)+(c/d))^2"},
+        {"b*c+b*d", {.merge_exponents = true}, "b*(c+d)"},
+        {"2*x+4*y", {.merge_exponents = true}, "2*(x+(2*y))"},
     };
     for (const elim_case& c : cases) {
         test_expr e = parse_text(c.before);
-        EXPECT_EQ(elim_loop(e.t, e.n, 0, 0.0, c.merge_exponents, c.div_mode, c.merge_bases), 0);
+        EXPECT_EQ(elim_loop(e.t, e.n, c.opts), 0);
         EXPECT_EQ(expr_to_string(e), c.after)
-            << c.before << " " << c.merge_exponents << c.div_mode << c.merge_bases;
+            << c.before << " " << c.opts.merge_exponents << static_cast<int>(c.opts.fractions)
+            << c.opts.merge_bases;
     }
 }
 
@@ -97,16 +100,16 @@ TEST_F(LoopsTest, VariableFilterLimitsWhatIsPulledOut) {
         EXPECT_EQ(expr_to_string(e), c.after) << c.before << " v=" << c.v;
     }
     test_expr e = parse_text("a/x+b/x+a*y+a*z");
-    pull_divisors_loop(e.t, e.n, 'y');
+    pull_divisors_loop(e.t, e.n, {.var = 'y'});
     EXPECT_EQ(expr_to_string(e), "(a/x)+(b/x)+(a*y)+(a*z)");
-    pull_divisors_loop(e.t, e.n, 'x');
+    pull_divisors_loop(e.t, e.n, {.var = 'x'});
     EXPECT_EQ(expr_to_string(e), "((a+b)/x)+(a*y)+(a*z)");
-    pull_factors_loop(e.t, e.n, 'x');
+    pull_factors_loop(e.t, e.n, {.var = 'x'});
     EXPECT_EQ(expr_to_string(e), "((a+b)/x)+(a*y)+(a*z)");
-    pull_factors_loop(e.t, e.n, 'a');
+    pull_factors_loop(e.t, e.n, {.var = 'a'});
     EXPECT_EQ(expr_to_string(e), "((a+b)/x)+(a*(y+z))");
     e = parse_text("x*y/x+a/y+b/y");
-    divisors_elim_loop(e.t, e.n, 'y');
+    divisors_elim_loop(e.t, e.n, {.var = 'y'});
     EXPECT_EQ(expr_to_string(e), "y+((a+b)/y)");
 }
 
@@ -188,10 +191,12 @@ TEST_F(LoopsTest, CtrlCEndsEveryLoopWithCode13) {
     const loop_fn loops[] = {
         [](token* e, int& n) { simp_loop(e, n); },
         [](token* e, int& n) { simp_terms_loop(e, n); },
-        [](token* e, int& n) { elim_loop(e, n, 0, 0.0, 1, 2, 1); },
-        [](token* e, int& n) { pull_factors_loop(e, n, 0); },
-        [](token* e, int& n) { pull_divisors_loop(e, n, 0); },
-        [](token* e, int& n) { divisors_elim_loop(e, n, 0); },
+        [](token* e, int& n) {
+            elim_loop(e, n, {.merge_exponents = true, .fractions = fraction_mode::any_sum});
+        },
+        [](token* e, int& n) { pull_factors_loop(e, n); },
+        [](token* e, int& n) { pull_divisors_loop(e, n); },
+        [](token* e, int& n) { divisors_elim_loop(e, n); },
         [](token* e, int& n) { collect_by_variables(e, n); },
         [](token* e, int& n) { simplify_basic(e, n); },
     };
