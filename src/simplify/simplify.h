@@ -227,7 +227,7 @@ enum class fraction_mode {
 
 // What the full loop runs besides the passes it always runs.
 struct elim_options {
-    factor_filter pull;            // for pull_common_divisors/pull_common_factors
+    factor_filter pull = {};       // for pull_common_divisors/pull_common_factors
     bool merge_exponents = false;  // merge_common_exponents at the end of each cycle
     fraction_mode fractions = fraction_mode::none;
     bool merge_bases = true;  // merge_common_bases; false: div_itself instead
