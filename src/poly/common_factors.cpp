@@ -12,19 +12,25 @@ namespace {
 constexpr int NEXT_CANDIDATE = 0;
 constexpr int GIVE_UP_PAIR = -1;
 
-struct sum_walk {
-    int32_t v;
-    double d;
-    sum_mode mode;
+// A term of a sum and the factor of it being pulled: the term is
+// [start, end), the factor [f_start, f_end) with operator f_op, power is the
+// index of the factor's power operator (-1 when it has none).
+struct term_factor {
+    int start;
+    int end;
+    int sign;
+    int f_start;
+    int f_end;
+    int f_op;
+    int power;
 };
 
-int try_term_pair(token* e, int& n, int loc, int i1, int len1, int i2, int len2, int L,
-                  const void* ctx) {
-    const auto* walk = static_cast<const sum_walk*>(ctx);
-    return pull_from_term_pair(e, n, loc, i1, len1, i2, len2, L,
-                               walk->mode == sum_mode::whole_terms,
-                               walk->mode == sum_mode::divisors_only, walk->v, walk->d);
-}
+// Which candidates the sum walker pairs up.
+enum class sum_mode {
+    factors,        // any common factor, splitting powers
+    whole_terms,    // terms equal apart from a leading constant
+    divisors_only,  // common divisors only
+};
 
 // The pair filter of one call: v is 0 when there is none.
 struct pair_filter {
@@ -192,6 +198,48 @@ double power_size(const token* e, const term_factor& t, bool same_length) {
     return 1.0;
 }
 
+// base^c1 * (rest_a + rest_b*base^(c2-(c1))), a's power pulled out whole.
+// With differs, b's base is the negative of a's, and b's side carries the
+// factor (-1)^c1 the other way round from a's power: divided when a's power
+// multiplies, multiplied when it divides. Built in scratch_expr; returns its
+// length, or aborts through error_too_big when it would not fit.
+int pull_symbolic_power(const token* e, const term_factor& a, const term_factor& b, int L,
+                        bool differs) {
+    term_builder out{scratch_expr, 0};
+    if (a.f_op == OP_DIVIDE) {
+        put_constant(out, 1.0, L);
+        put_operator(out, OP_DIVIDE, L);
+    }
+    put_copy(out, e + a.f_start, a.f_end - a.f_start, is_whole_term(a) ? 1 : 0);
+    put_operator(out, OP_TIMES, L);
+
+    put_copy(out, e + a.start, a.f_start - a.start, 2);
+    put_constant(out, a.sign == OP_MINUS ? -1.0 : 1.0, L + 2);
+    put_copy(out, e + a.f_end, a.end - a.f_end, 2);
+
+    const int power_part = a.f_end - a.power;
+    if (2 * power_part + out.len + (b.end - b.start) + 2 > MAX_EXPR_TOKENS) error_too_big();
+    put_operator(out, b.sign == OP_MINUS ? OP_MINUS : OP_PLUS, L + 1);
+
+    put_copy(out, e + b.start, b.f_start - b.start, 2);
+    const int raise = 2 + (is_whole_term(b) && differs ? 1 : 0);
+    put_copy(out, e + b.f_start, b.power + 1 - b.f_start, raise);
+    put_copy(out, e + b.power + 1, b.f_end - b.power - 1, raise + 1);
+    const int power_level = e[b.power].level + raise;
+    put_operator(out, OP_MINUS, power_level + 1);
+    const int c1_len = a.f_end - a.power - 1;
+    put_copy(out, e + a.power + 1, c1_len, power_level + 2 - min_level(e + a.power + 1, c1_len));
+    if (differs) {
+        // The factor (-1)^c1 stands beside b's power, its own power one level
+        // deeper than the operator that joins it.
+        put_operator(out, a.f_op == OP_DIVIDE ? OP_TIMES : OP_DIVIDE, L + 2);
+        put_constant(out, -1.0, L + 3);
+        put_copy(out, e + a.power, power_part, L + 3 - e[a.power].level);
+    }
+    put_copy(out, e + b.f_end, b.end - b.f_end, 2);
+    return out.len;
+}
+
 // x^3 + x^2 -> x^2*(x^(3-2)*1 + x^(2-2));  x^a + x^(a+b) -> x^a*(1 + x^(a+b-(a))).
 // Returns the combined length, or NEXT_CANDIDATE.
 int split_powers(const token* e, term_factor t1, term_factor t2, int L, double d) {
@@ -259,34 +307,21 @@ int combine_terms(token* e, term_factor t1, term_factor t2, int L, bool whole, b
     return 0;
 }
 
-}  // namespace
-
-// 3*x + 5*x -> x*(3*1 + 5*1);  x + x -> x*(1 + 1)
-int merge_like_terms(token* e, int& n) {
-    return sum_pairs_walk(e, n, 0, 1, 0, 0.0, sum_mode::whole_terms);
-}
-
-// a/x + b/x -> 1/x*(a/1 + b/1)
-int pull_common_divisors(token* e, int& n, const factor_filter& pull) {
-    return sum_pairs_walk(e, n, 0, 1, pull.var, pull.power, sum_mode::divisors_only);
-}
-
-// b*c + b*d -> b*(1*c + 1*d);  x^3 + x^2 -> x^2*(x^(3-2)*1 + x^(2-2))
-int pull_common_factors(token* e, int& n, const factor_filter& pull) {
-    return sum_pairs_walk(e, n, 0, 1, pull.var, pull.power, sum_mode::factors);
-}
-
-int sum_pairs_walk(token* e, int& n, int loc, int level, int32_t v, double d, sum_mode mode) {
-    const sum_walk walk{v, d, mode};
-    return group_pairs_walk(e, n, loc, level, group_class::sum, try_term_pair, &walk);
-}
+struct sum_walk {
+    factor_filter pull;
+    sum_mode mode;
+};
 
 // r1*F ± r2*F -> F*(r1*1 ± r2*1), taking the first pair of candidate
-// factors that matches, left to right in both terms.
+// factors that matches, left to right in both terms. A pair routine for
+// group_pairs_walk over sums; ctx is the sum_walk.
 int pull_from_term_pair(token* e, int& n, int loc, int i1, int len1, int i2, int len2, int L,
-                        bool whole, bool divisors, int32_t v, double d) {
-    const bool exact = v == VB_EXACT_MATCH;
-    const pair_filter filter{exact ? 0 : v, d, exact};
+                        const void* ctx) {
+    const auto& walk = *static_cast<const sum_walk*>(ctx);
+    const bool whole = walk.mode == sum_mode::whole_terms;
+    const bool divisors = walk.mode == sum_mode::divisors_only;
+    const bool exact = walk.pull.var == VB_EXACT_MATCH;
+    const pair_filter filter{exact ? 0 : walk.pull.var, walk.pull.power, exact};
     const term_factor t1 = term_at(e, loc, i1, len1);
     const term_factor t2 = term_at(e, loc, i2, len2);
     const int len = combine_terms(e, t1, t2, L, whole, divisors, filter);
@@ -297,43 +332,26 @@ int pull_from_term_pair(token* e, int& n, int loc, int i1, int len1, int i2, int
     return 1;
 }
 
-// base^c1 * (rest_a + rest_b*base^(c2-(c1))), a's power pulled out whole.
-// With differs, b's base is the negative of a's, and b's side carries the
-// factor (-1)^c1 the other way round from a's power: divided when a's power
-// multiplies, multiplied when it divides.
-int pull_symbolic_power(const token* e, const term_factor& a, const term_factor& b, int L,
-                        bool differs) {
-    term_builder out{scratch_expr, 0};
-    if (a.f_op == OP_DIVIDE) {
-        put_constant(out, 1.0, L);
-        put_operator(out, OP_DIVIDE, L);
-    }
-    put_copy(out, e + a.f_start, a.f_end - a.f_start, is_whole_term(a) ? 1 : 0);
-    put_operator(out, OP_TIMES, L);
+// Tries every ordered pair of terms of each sum, outer sums first; inner
+// sums are looked at only when the enclosing one is left unchanged.
+int sum_pairs_walk(token* e, int& n, const factor_filter& pull, sum_mode mode) {
+    const sum_walk walk{pull, mode};
+    return group_pairs_walk(e, n, 0, 1, group_class::sum, pull_from_term_pair, &walk);
+}
 
-    put_copy(out, e + a.start, a.f_start - a.start, 2);
-    put_constant(out, a.sign == OP_MINUS ? -1.0 : 1.0, L + 2);
-    put_copy(out, e + a.f_end, a.end - a.f_end, 2);
+}  // namespace
 
-    const int power_part = a.f_end - a.power;
-    if (2 * power_part + out.len + (b.end - b.start) + 2 > MAX_EXPR_TOKENS) error_too_big();
-    put_operator(out, b.sign == OP_MINUS ? OP_MINUS : OP_PLUS, L + 1);
+// 3*x + 5*x -> x*(3*1 + 5*1);  x + x -> x*(1 + 1)
+int merge_like_terms(token* e, int& n) {
+    return sum_pairs_walk(e, n, {}, sum_mode::whole_terms);
+}
 
-    put_copy(out, e + b.start, b.f_start - b.start, 2);
-    const int raise = 2 + (is_whole_term(b) && differs ? 1 : 0);
-    put_copy(out, e + b.f_start, b.power + 1 - b.f_start, raise);
-    put_copy(out, e + b.power + 1, b.f_end - b.power - 1, raise + 1);
-    const int power_level = e[b.power].level + raise;
-    put_operator(out, OP_MINUS, power_level + 1);
-    const int c1_len = a.f_end - a.power - 1;
-    put_copy(out, e + a.power + 1, c1_len, power_level + 2 - min_level(e + a.power + 1, c1_len));
-    if (differs) {
-        // The factor (-1)^c1 stands beside b's power, its own power one level
-        // deeper than the operator that joins it.
-        put_operator(out, a.f_op == OP_DIVIDE ? OP_TIMES : OP_DIVIDE, L + 2);
-        put_constant(out, -1.0, L + 3);
-        put_copy(out, e + a.power, power_part, L + 3 - e[a.power].level);
-    }
-    put_copy(out, e + b.f_end, b.end - b.f_end, 2);
-    return out.len;
+// a/x + b/x -> 1/x*(a/1 + b/1)
+int pull_common_divisors(token* e, int& n, const factor_filter& pull) {
+    return sum_pairs_walk(e, n, pull, sum_mode::divisors_only);
+}
+
+// b*c + b*d -> b*(1*c + 1*d);  x^3 + x^2 -> x^2*(x^(3-2)*1 + x^(2-2))
+int pull_common_factors(token* e, int& n, const factor_filter& pull) {
+    return sum_pairs_walk(e, n, pull, sum_mode::factors);
 }

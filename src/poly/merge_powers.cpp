@@ -6,16 +6,6 @@
 
 namespace {
 
-int try_base_pair(token* e, int& n, int loc, int i1, int len1, int i2, int len2, int L,
-                  const void*) {
-    return merge_base_pair(e, n, loc, i1, len1, i2, len2, L);
-}
-
-int try_exponent_pair(token* e, int& n, int loc, int i1, int len1, int i2, int len2, int L,
-                      const void*) {
-    return merge_exponent_pair(e, n, loc, i1, len1, i2, len2, L);
-}
-
 // One factor of the product seen as base^exponent: [start, base_end) is the
 // base, power the index of the power operator (-1 when there is none, the
 // exponent then being an implicit 1).
@@ -123,28 +113,10 @@ int assemble_common_exponent(const token* e, int i1, int len1, int i2, int len2,
     return b.len;
 }
 
-}  // namespace
-
-// x^2*x^3 -> x^(2+3);  x*x -> x^(1+1)
-int merge_common_bases(token* e, int& n) {
-    return base_pairs_walk(e, n, 0, 1);
-}
-
-// a^x*b^x -> (a^1*b^1)^x
-int merge_common_exponents(token* e, int& n) {
-    return exponent_pairs_walk(e, n, 0, 1);
-}
-
-int base_pairs_walk(token* e, int& n, int loc, int level) {
-    return group_pairs_walk(e, n, loc, level, group_class::product, try_base_pair, nullptr);
-}
-
-int exponent_pairs_walk(token* e, int& n, int loc, int level) {
-    return group_pairs_walk(e, n, loc, level, group_class::product, try_exponent_pair, nullptr);
-}
-
 // x^x1 * x^x2 -> x^(x1+x2);  x^x1 / x^x2 -> x^(x1-x2);  / x^x1 * x^x2 -> * x^(-1*x1+x2).
-int merge_base_pair(token* e, int& n, int loc, int i1, int len1, int i2, int len2, int L) {
+// A pair routine for group_pairs_walk over products; it needs no context.
+int merge_base_pair(token* e, int& n, int loc, int i1, int len1, int i2, int len2, int L,
+                    const void*) {
     if (is_lone_constant(e, i1, i1 + len1) || is_lone_constant(e, i2, i2 + len2)) return 0;
     const power_factor f1 = power_factor_at(e, i1, len1, L);
     const power_factor f2 = power_factor_at(e, i2, len2, L);
@@ -184,7 +156,9 @@ int merge_base_pair(token* e, int& n, int loc, int i1, int len1, int i2, int len
 
 // a^(X*r1) * b^(X*r2) -> (a^(1*r1) * b^(1*r2))^X, with the signs that the
 // operators of both factors, and a sign difference between the two X, ask for.
-int merge_exponent_pair(token* e, int& n, int loc, int i1, int len1, int i2, int len2, int L) {
+// A pair routine for group_pairs_walk over products; it needs no context.
+int merge_exponent_pair(token* e, int& n, int loc, int i1, int len1, int i2, int len2, int L,
+                        const void*) {
     const int p1 = find_power(e, i1, i1 + len1, L);
     const int p2 = find_power(e, i2, i2 + len2, L);
     if (p1 < 0 || p2 < 0) return 0;
@@ -198,4 +172,16 @@ int merge_exponent_pair(token* e, int& n, int loc, int i1, int len1, int i2, int
     splice_pair(e, n, i1, len1, i2, len2, scratch_expr, len);
     if (!keep && op1 == OP_DIVIDE) e[i1 - 1].op_code = OP_TIMES;
     return 1;
+}
+
+}  // namespace
+
+// x^2*x^3 -> x^(2+3);  x*x -> x^(1+1)
+int merge_common_bases(token* e, int& n) {
+    return group_pairs_walk(e, n, 0, 1, group_class::product, merge_base_pair, nullptr);
+}
+
+// a^x*b^x -> (a^1*b^1)^x
+int merge_common_exponents(token* e, int& n) {
+    return group_pairs_walk(e, n, 0, 1, group_class::product, merge_exponent_pair, nullptr);
 }

@@ -13,13 +13,6 @@
 // All of them assemble new terms in scratch_expr and abort through
 // error_too_big when a rewrite would pass MAX_EXPR_TOKENS.
 
-// Which candidates the sum walker pairs up.
-enum class sum_mode {
-    factors,        // any common factor, splitting powers
-    whole_terms,    // terms equal apart from a leading constant
-    divisors_only,  // common divisors only
-};
-
 // 3*x + 5*x -> x*(3*1 + 5*1);  x + x -> x*(1 + 1).
 int merge_like_terms(token* e, int& n);
 
@@ -29,38 +22,6 @@ int pull_common_divisors(token* e, int& n, const factor_filter& pull = {});
 // b*c + b*d -> b*(1*c + 1*d);  x^3 + x^2 -> x^2*(x^(3-2)*1 + x^(2-2)),
 // pulling only factors that pull allows.
 int pull_common_factors(token* e, int& n, const factor_filter& pull = {});
-
-// Tries every ordered pair of terms of each sum, outer sums first; inner
-// sums are looked at only when the enclosing one is left unchanged.
-int sum_pairs_walk(token* e, int& n, int loc, int level, int32_t v, double d, sum_mode mode);
-
-// Factors the term at i1 (len1 tokens) with the later term at i2 (len2) of
-// the sum that starts at loc; L is the term level. On success the combined
-// term replaces the first, the second goes with its sign, n is updated and
-// the result is 1; otherwise e is untouched and the result is 0.
-// Uses scratch_expr.
-int pull_from_term_pair(token* e, int& n, int loc, int i1, int len1, int i2, int len2, int L,
-                        bool whole, bool divisors, int32_t v, double d);
-
-// A term of a sum and the factor of it being pulled: the term is
-// [start, end), the factor [f_start, f_end) with operator f_op, power is the
-// index of the factor's power operator (-1 when it has none).
-struct term_factor {
-    int start;
-    int end;
-    int sign;
-    int f_start;
-    int f_end;
-    int f_op;
-    int power;
-};
-
-// base^c1 (in a) + base^c2 (in b), both exponents symbolic: builds
-// base^c1 * (rest_a + rest_b*base^(c2-(c1))) in scratch_expr and returns its
-// length; differs (the bases are equal except for sign) adds a factor
-// (-1)^c1 to b's side. Aborts through error_too_big when it would not fit.
-int pull_symbolic_power(const token* e, const term_factor& a, const term_factor& b, int L,
-                        bool differs);
 
 // (2*x + 4*y) -> (2*x/2 + 4*y/2)*2;  -2*x - 4*y -> (-2*x/-2 - 4*y/-2)*-2.
 // Rewrites one sum, innermost first. Without any_sum the top-level sum only
@@ -74,16 +35,6 @@ int merge_common_bases(token* e, int& n);
 
 // a^x*b^x -> (a^1*b^1)^x;  a^(2*x)*b^(3*x) -> (a^(2*1)*b^(3*1))^x.
 int merge_common_exponents(token* e, int& n);
-
-// Pair walkers over every product, outer products first.
-int base_pairs_walk(token* e, int& n, int loc, int level);
-int exponent_pairs_walk(token* e, int& n, int loc, int level);
-
-// Merge the factor at i1 (len1 tokens) with the later factor at i2 (len2) of
-// the product that starts at loc; L is the factor level. Same contract as
-// pull_from_term_pair.
-int merge_base_pair(token* e, int& n, int loc, int i1, int len1, int i2, int len2, int L);
-int merge_exponent_pair(token* e, int& n, int loc, int i1, int len1, int i2, int len2, int L);
 
 // --- Fraction grouping and addition -------------------------------------------
 

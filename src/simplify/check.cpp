@@ -61,20 +61,7 @@ int factors_before_divisors(token* e, int start, int end, int level) {
     return changed;
 }
 
-}  // namespace
-
-void swap_terms(token* e, int n, int level, int first, int second) {
-    const int first_end = operand_end(e, n, first, level);
-    const int second_end = operand_end(e, n, second, level);
-    const int first_len = first_end - first;
-    const int middle_len = second - first_end;
-    const int second_len = second_end - second;
-    block_move(scratch_expr, e + second, second_len);
-    block_move(scratch_expr + second_len, e + first_end, middle_len);
-    block_move(scratch_expr + second_len + middle_len, e + first, first_len);
-    block_move(e + first, scratch_expr, second_end - first);
-}
-
+// check_expression's worker for the group at level that starts at start.
 int check_level(token* e, int n, int start, int level) {
     if (start % 2 != 0) {
         printf("Expression is corrupt!  (Parenthesis incorrect)\n");
@@ -118,6 +105,20 @@ int check_level(token* e, int n, int start, int level) {
         changed |= factors_before_divisors(e, start, end, level);
     }
     return changed;
+}
+
+}  // namespace
+
+void swap_terms(token* e, int n, int level, int first, int second) {
+    const int first_end = operand_end(e, n, first, level);
+    const int second_end = operand_end(e, n, second, level);
+    const int first_len = first_end - first;
+    const int middle_len = second - first_end;
+    const int second_len = second_end - second;
+    block_move(scratch_expr, e + second, second_len);
+    block_move(scratch_expr + second_len, e + first_end, middle_len);
+    block_move(scratch_expr + second_len + middle_len, e + first, first_len);
+    block_move(e + first, scratch_expr, second_end - first);
 }
 
 int check_expression(token* e, int n) {

@@ -40,13 +40,44 @@ root_result fold_negative_root(token* e, int& n, int first, int level, bool make
     return root_result::imaginary;
 }
 
-}  // namespace
+// What fold_pair did with one constant of a group.
+enum class pair_result { folded, skipped, imaginary, stopped };
 
-int fold_constants(token* e, int& n, bool make_imaginary) {
-    return fold_level(e, n, 0, 1, make_imaginary);
+// c1 op c2 -> c3, for the group's first constant at first and the constant
+// at i: the result goes into the first constant and the second goes with its
+// operator. A negative base with a fractional exponent may instead be
+// rewritten with i# (imaginary) or left for the whole group (stopped).
+pair_result fold_pair(token* e, int& n, int start, int first, int i, int level,
+                      bool make_imaginary) {
+    const int op = e[i - 1].op_code;
+    double value = e[first].number;
+    double exponent = e[i].number;
+    double p = 0.0;
+    double q = 0.0;
+    const bool is_fraction = double_to_fraction(exponent, p, q) != 0;
+    if (is_fraction) exponent = p / q;
+    int16_t no_front = 0;
+    int16_t& front = first > start ? e[first - 1].op_code : no_front;
+    if (!calc(front, value, op, exponent)) return pair_result::skipped;
+    if (op == OP_POWER && !domain_error_ok) {
+        switch (fold_negative_root(e, n, first, level, make_imaginary, value, exponent, is_fraction,
+                                   p, q)) {
+            case root_result::real:
+                break;
+            case root_result::imaginary:
+                return pair_result::imaginary;
+            case root_result::left_alone:
+                return pair_result::stopped;
+        }
+    }
+    e[first].number = value;
+    domain_error_ok = false;
+    remove_tokens(e, n, i - 1, 2);
+    return pair_result::folded;
 }
 
 // x + 2 + y + 3 -> x + 5 + y;  x / 4 * 2 -> x * 0.5;  5 ! 0 -> 120.
+// fold_constants' worker for the group at level that starts at start.
 int fold_level(token* e, int& n, int start, int level, bool make_imaginary) {
     int first = -1;
     int changed = 0;
@@ -67,38 +98,28 @@ int fold_level(token* e, int& n, int start, int level, bool make_imaginary) {
             first = i++;
             continue;
         }
-        const int op = e[i - 1].op_code;
-        double value = e[first].number;
-        double exponent = e[i].number;
-        double p = 0.0;
-        double q = 0.0;
-        const bool is_fraction = double_to_fraction(exponent, p, q) != 0;
-        if (is_fraction) exponent = p / q;
-        int16_t no_front = 0;
-        int16_t& front = first > start ? e[first - 1].op_code : no_front;
-        if (!calc(front, value, op, exponent)) {
-            i++;
-            continue;
+        switch (fold_pair(e, n, start, first, i, level, make_imaginary)) {
+            case pair_result::folded:
+                changed |= 1;
+                i--;  // the token that followed the pair
+                break;
+            case pair_result::skipped:
+                i++;
+                break;
+            case pair_result::imaginary:
+                return changed | 2;
+            case pair_result::stopped:
+                return changed;
         }
-        if (op == OP_POWER && !domain_error_ok) {
-            switch (fold_negative_root(e, n, first, level, make_imaginary, value, exponent,
-                                       is_fraction, p, q)) {
-                case root_result::real:
-                    break;
-                case root_result::imaginary:
-                    return changed | 2;
-                case root_result::left_alone:
-                    return changed;
-            }
-        }
-        e[first].number = value;
-        changed |= 1;
-        domain_error_ok = false;
-        remove_tokens(e, n, i - 1, 2);
-        i--;  // the token that followed the pair
     }
     if (start + 1 >= n || e[start + 1].level < level) {
         e[start].level = static_cast<int16_t>(level > 1 ? level - 1 : 1);
     }
     return changed;
+}
+
+}  // namespace
+
+int fold_constants(token* e, int& n, bool make_imaginary) {
+    return fold_level(e, n, 0, 1, make_imaginary);
 }

@@ -44,31 +44,9 @@ bool take_negation(token* e, int loc, int last, int level, int op_count, int fir
     return true;
 }
 
-}  // namespace
-
-void lower_group(token* first, token* last, int level, bool flip) {
-    for (token* t = first; t <= last; t++) {
-        t->level--;
-        if (!flip || t->kind != TOK_OPERATOR || t->level != level) continue;
-        switch (t->op_code) {
-            case OP_PLUS:
-                t->op_code = OP_MINUS;
-                break;
-            case OP_MINUS:
-                t->op_code = OP_PLUS;
-                break;
-            case OP_TIMES:
-                t->op_code = OP_DIVIDE;
-                break;
-            case OP_DIVIDE:
-                t->op_code = OP_TIMES;
-                break;
-            default:
-                break;
-        }
-    }
-}
-
+// Normalizes the group starting at operand index loc so that it sits at
+// level; stores the group's last index in end_out. parent_op is the class of
+// the enclosing group (0 at the top). Returns the first op_code at level.
 int organize_sub(token* e, int n, int loc, int level, int& end_out, int parent_op) {
     int min;
     const int last = find_group_end(e, n, loc, level, min);
@@ -117,6 +95,31 @@ int organize_sub(token* e, int n, int loc, int level, int& end_out, int parent_o
         i = group_end + 2;
     }
     return op;
+}
+
+}  // namespace
+
+void lower_group(token* first, token* last, int level, bool flip) {
+    for (token* t = first; t <= last; t++) {
+        t->level--;
+        if (!flip || t->kind != TOK_OPERATOR || t->level != level) continue;
+        switch (t->op_code) {
+            case OP_PLUS:
+                t->op_code = OP_MINUS;
+                break;
+            case OP_MINUS:
+                t->op_code = OP_PLUS;
+                break;
+            case OP_TIMES:
+                t->op_code = OP_DIVIDE;
+                break;
+            case OP_DIVIDE:
+                t->op_code = OP_TIMES;
+                break;
+            default:
+                break;
+        }
+    }
 }
 
 int organize(token* e, int n) {

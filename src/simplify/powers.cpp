@@ -70,36 +70,8 @@ int reduce_odd_unit_power(token* e, int k) {
     return 0;
 }
 
-}  // namespace
-
-// (x^y)^z -> x^(y*z).
-int power_of_power(token* e, int& n) {
-    int changed = 0;
-    for (int i = 1; i < n; i += 2) {
-        if (!is_power(e[i])) continue;
-        const int inner_level = e[i].level;
-        int outer = -1;
-        for (int op = i + 2; op < n; op += 2) {
-            if (e[op].level <= inner_level) {
-                outer = op;
-                break;
-            }
-        }
-        if (outer < 0 || !is_power(e[outer])) continue;
-        const int outer_level = e[outer].level;
-        // The inner power must be the whole base, not a factor of it.
-        if (outer_level < enclosing_level(e, i)) continue;
-        e[outer].op_code = OP_TIMES;
-        for (int j = i + 1; j < outer; j++) e[j].level++;
-        const int raise = inner_level - outer_level + 1;
-        for (int j = outer; j < n && e[j].level >= outer_level; j++) e[j].level += raise;
-        changed = 1;
-    }
-    return changed;
-}
-
 // x^-2 -> 1/x^2;  x^(-2*y) -> 1/x^(2*y);  x^(y/-3) -> 1/x^(y/3);
-// x^(1-y) unchanged.
+// x^(1-y) unchanged. For the power at index k.
 int neg_exponent(token* e, int& n, int k) {
     const int level = e[k].level;
     int last_op = 0;
@@ -127,7 +99,8 @@ int neg_exponent(token* e, int& n, int k) {
     return 1;
 }
 
-// c^(k*y) -> (c^k)^y;  c^(k/y) -> (c^k)^(1/y), so that c^k folds.
+// c^(k*y) -> (c^k)^y;  c^(k/y) -> (c^k)^(1/y), so that c^k folds. For the
+// power at index k.
 int split_const_exponent(token* e, int& n, int k) {
     const int level = e[k].level;
     if (!is_constant(e[k - 1]) || e[k - 1].level != level) return 0;
@@ -144,6 +117,34 @@ int split_const_exponent(token* e, int& n, int k) {
     e[k - 1].level = static_cast<int16_t>(level + 1);
     e[k].level = static_cast<int16_t>(level + 1);
     return 1;
+}
+
+}  // namespace
+
+// (x^y)^z -> x^(y*z).
+int power_of_power(token* e, int& n) {
+    int changed = 0;
+    for (int i = 1; i < n; i += 2) {
+        if (!is_power(e[i])) continue;
+        const int inner_level = e[i].level;
+        int outer = -1;
+        for (int op = i + 2; op < n; op += 2) {
+            if (e[op].level <= inner_level) {
+                outer = op;
+                break;
+            }
+        }
+        if (outer < 0 || !is_power(e[outer])) continue;
+        const int outer_level = e[outer].level;
+        // The inner power must be the whole base, not a factor of it.
+        if (outer_level < enclosing_level(e, i)) continue;
+        e[outer].op_code = OP_TIMES;
+        for (int j = i + 1; j < outer; j++) e[j].level++;
+        const int raise = inner_level - outer_level + 1;
+        for (int j = outer; j < n && e[j].level >= outer_level; j++) e[j].level += raise;
+        changed = 1;
+    }
+    return changed;
 }
 
 int simp_exponents(token* e, int& n) {

@@ -17,11 +17,6 @@
 // a bad length.
 int organize(token* e, int n);
 
-// Normalizes the group starting at operand index loc so that it sits at
-// level; stores the group's last index in end_out. parent_op is the class of
-// the enclosing group (0 at the top). Returns the first op_code at level.
-int organize_sub(token* e, int n, int loc, int level, int& end_out, int parent_op);
-
 // Lowers every token from first to last by one; with flip, inverts each
 // operator that lands on level (+ <-> -, * <-> /).
 void lower_group(token* first, token* last, int level, bool flip);
@@ -32,9 +27,6 @@ void lower_group(token* first, token* last, int level, bool flip);
 // Prints "Expression is corrupt!" and aborts with code 13 on a broken array.
 // Uses scratch_expr.
 int check_expression(token* e, int n);
-
-// check_expression's worker for the group at level that starts at start.
-int check_level(token* e, int n, int start, int level);
 
 // Exchanges the terms of a sum at level starting at first and at second,
 // keeping everything between them in place. Uses scratch_expr.
@@ -89,9 +81,6 @@ int calc(int16_t& prev_op, double& left, int op, double right);
 // run it again). Without make_imaginary such a power stops the group's fold.
 int fold_constants(token* e, int& n, bool make_imaginary);
 
-// fold_constants' worker for the group at level that starts at start.
-int fold_level(token* e, int& n, int start, int level, bool make_imaginary);
-
 // Removes arithmetic identities (x+0, x*1, x/1, x^1, x^0, 1^x, 0*x, 0/x) and
 // normalizes signs and constant placement. Returns 1 when it removed
 // something; sign flips, constant moves and divisor conversions alone do not
@@ -109,12 +98,6 @@ int power_of_power(token* e, int& n);
 // neg_exponent on every power; only when none applied, split_const_exponent
 // on every power. May grow the expression (aborts past the limit).
 int simp_exponents(token* e, int& n);
-
-// x^-2 -> 1/x^2;  x^(-2*y) -> 1/x^(2*y), for the power at index k.
-int neg_exponent(token* e, int& n, int k);
-
-// c^(k*y) -> (c^k)^y;  c^(k/y) -> (c^k)^(1/y), for the power at index k.
-int split_const_exponent(token* e, int& n, int k);
 
 // i#^(2m) -> (-1)^m;  i#^3 -> i#*-1;  sign^3 -> sign^1;  (-1*x)^2 -> (1*x)^2.
 int reduce_unit_powers(token* e, int& n);
@@ -171,10 +154,6 @@ int unfactor_space(int i);
 // One scan of e expanding every group whose operator suits kind (UF_KIND_*);
 // after an expansion the scan resumes inside the rewritten group.
 int uf_scan(token* e, int& n, int kind);
-
-// Expands the group first..end-1 (exclusive end) at level b around the
-// operator at index op, as kind asks. Uses scratch_expr.
-int uf_expand(token* e, int& n, int first, int op, int end, int b, int kind);
 
 // Raises by two the dividend of every division whose divisor is or holds a
 // sum, so the dividend is expanded on its own. Returns 1 when it raised any.
@@ -349,7 +328,6 @@ struct term_builder {
     token* out;
     int len;
 };
-void put_token(term_builder& b, const token& t);
 void put_constant(term_builder& b, double value, int level);
 void put_operator(term_builder& b, int op, int level);
 // Copies count tokens from src, each raised by raise levels.

@@ -196,12 +196,14 @@ bool divisor_holds_sum(const token* e, int n, int op, int level) {
            has_op_at(e, op + 1, divisor_end, level + 2, is_additive);
 }
 
-}  // namespace
-
+// Expands the group first..end-1 (exclusive end) at level b around the
+// operator at index op, as kind asks. Uses scratch_expr.
 int uf_expand(token* e, int& n, int first, int op, int end, int b, int kind) {
     if (is_multiplicative(e[op].op_code)) return expand_product(e, n, first, end, b);
     return expand_power(e, n, first, op, end, b, kind);
 }
+
+}  // namespace
 
 int uf_scan(token* e, int& n, int kind) {
     int changed = 0;

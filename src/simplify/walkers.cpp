@@ -48,6 +48,11 @@ int walk_inner_group(token* e, int& n, int loc, int level, const void* ctx) {
     return group_pairs_walk(e, n, loc, level, walk->cls, walk->try_pair, walk->ctx);
 }
 
+void put_token(term_builder& b, const token& t) {
+    if (b.len >= MAX_EXPR_TOKENS) error_too_big();
+    b.out[b.len++] = t;
+}
+
 }  // namespace
 
 int group_pairs_walk(token* e, int& n, int loc, int level, group_class cls, pair_routine try_pair,
@@ -122,11 +127,6 @@ int find_power(const token* e, int start, int end, int level) {
         if (e[op].level == level && e[op].op_code == OP_POWER) return op;
     }
     return -1;
-}
-
-void put_token(term_builder& b, const token& t) {
-    if (b.len >= MAX_EXPR_TOKENS) error_too_big();
-    b.out[b.len++] = t;
 }
 
 void put_constant(term_builder& b, double value, int level) {
