@@ -27,6 +27,9 @@ void insert_gap(token* e, int& n, int at, int count);
 // Removes count tokens at index at, shifting the tail left.
 void remove_tokens(token* e, int& n, int at, int count);
 
+// 1 when a variable token of e[0..n) has var_code v.
+bool has_var(const token* e, int n, int32_t v);
+
 // --- Equation spaces ----------------------------------------------------
 
 // Start-up allocation of the seven spaces and scratch_expr; exits on failure.
@@ -129,6 +132,26 @@ int read_input_line(char* buf);
 
 // Name of the temporary file the edit hand-over uses (deleted on quit).
 extern const char* const temp_file_name;
+
+// --- Character classes ---------------------------------------------------
+// Plain ASCII tests: the C library's versions depend on the locale and take
+// only unsigned char values.
+
+inline bool is_ascii_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+// Either case.
+inline bool is_ascii_letter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+// Lower case only, as in a command word of a line already lower-cased.
+inline bool is_lower_letter(char c) {
+    return c >= 'a' && c <= 'z';
+}
+// Space, tab, the line ends, vertical tab and form feed.
+inline bool is_white_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 // --- Argument scanners ---------------------------------------------------
 

@@ -13,16 +13,6 @@
 
 namespace {
 
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-bool is_letter(char c) {
-    return c >= 'a' && c <= 'z';
-}
-bool is_white(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
 void empty_space(int space) {
     eq_left_len[space] = 0;
     eq_right_len[space] = 0;
@@ -134,14 +124,14 @@ int enter_equation(char* line, char* text, int space, bool organize_only) {
 // "#n", "#n: equation" or "#n equation".
 int select_space(char* line, char* p) {
     p = skip_space(p + 1);
-    if (!is_digit(*p)) {
+    if (!is_ascii_digit(*p)) {
         show_caret(static_cast<int>(p - line));
         printf("Missing equation number to select.\n");
         return 0;
     }
     char* digits = p;
     long number = 0;
-    for (; is_digit(*p); p++) {
+    for (; is_ascii_digit(*p); p++) {
         if (number < 1000000) number = number * 10 + (*p - '0');
     }
     const long space = number - 1;
@@ -205,7 +195,7 @@ void prepare_line(char* line) {
         caret_enabled = false;
     } else {
         for (const char* p = line; *p != '\0'; p++) {
-            if (*p != ' ' && is_white(*p)) caret_enabled = false;
+            if (*p != ' ' && is_white_space(*p)) caret_enabled = false;
         }
     }
     char* comment = strchr(line, ';');
@@ -222,7 +212,7 @@ int process_line(char* line) {
     if (*p == '#') return select_space(line, p);
 
     char* word_end = p;
-    while (is_letter(*word_end)) word_end++;
+    while (is_lower_letter(*word_end)) word_end++;
     const command_row* row = find_command(p, static_cast<int>(word_end - p));
     if (row != nullptr) return run_command(line, word_end, *row);
     return enter_equation(line, p, next_empty_space(), false);

@@ -9,16 +9,6 @@
 
 namespace {
 
-bool is_plain_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-bool is_letter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 // The standard integer conversion (0 without a leading number), clamped so
 // that a long digit run cannot overflow.
 int leading_number(const char* p) {
@@ -42,22 +32,22 @@ bool range_is_empty(int first, int last) {
 }  // namespace
 
 char* skip_space(char* p) {
-    while (is_plain_space(*p)) p++;
+    while (is_white_space(*p)) p++;
     return p;
 }
 
 char* skip_alpha(char* p) {
-    while (is_letter(*p)) p++;
+    while (is_ascii_letter(*p)) p++;
     return p;
 }
 
 char* skip_number(char* p) {
-    while (is_digit(*p)) p++;
+    while (is_ascii_digit(*p)) p++;
     return skip_space(p);
 }
 
 char* skip_word(char* p) {
-    while (*p != '\0' && !is_plain_space(*p) && (static_cast<unsigned char>(*p) & 0x80) == 0) p++;
+    while (*p != '\0' && !is_white_space(*p) && (static_cast<unsigned char>(*p) & 0x80) == 0) p++;
     return skip_space(p);
 }
 
@@ -68,7 +58,7 @@ void to_lower(char* p) {
 }
 
 bool is_all(const char* p) {
-    return p[0] == 'a' && p[1] == 'l' && p[2] == 'l' && !is_letter(p[3]);
+    return p[0] == 'a' && p[1] == 'l' && p[2] == 'l' && !is_ascii_letter(p[3]);
 }
 
 bool extra_chars(char* p) {
@@ -110,7 +100,7 @@ bool get_range(char*& p, int& first, int& last) {
         return true;
     }
     first = current_eq;
-    if (is_digit(*p)) first = leading_number(p) - 1;
+    if (is_ascii_digit(*p)) first = leading_number(p) - 1;
     if (!in_range(first)) {
         printf("Invalid equation number.\n");
         input_fault = true;

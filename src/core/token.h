@@ -101,6 +101,10 @@ inline bool is_multiplicative(int op) {
     return op == OP_TIMES || op == OP_DIVIDE;
 }
 
+inline bool is_imaginary_unit(const token& t) {
+    return is_variable(t) && t.var_code == VB_I;
+}
+
 // A variable that may be solved for: any named variable (base above VB_SIGN).
 inline bool is_normal_variable(const token& t) {
     return t.kind == TOK_VARIABLE && var_base(t.var_code) > VB_SIGN;

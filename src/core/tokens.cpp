@@ -52,3 +52,10 @@ void remove_tokens(token* e, int& n, int at, int count) {
     block_move(e + at, e + at + count, n - at - count);
     n -= count;
 }
+
+bool has_var(const token* e, int n, int32_t v) {
+    for (int i = 0; i < n; i++) {
+        if (is_variable(e[i]) && e[i].var_code == v) return true;
+    }
+    return false;
+}

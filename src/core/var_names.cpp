@@ -9,23 +9,17 @@ namespace {
 constexpr const char PERCENT_SUFFIX[] = "_percent_change";
 constexpr int PERCENT_SUFFIX_LEN = sizeof(PERCENT_SUFFIX) - 1;
 
-bool is_letter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
 bool starts_with(const char* text, const char* word) {
     return strncmp(text, word, strlen(word)) == 0;
 }
 
 // Subscript, primes and suffix after a name's base. nullptr when invalid.
 const char* parse_name_tail(int64_t& code, const char* p) {
-    if (is_digit(*p)) {
+    if (is_ascii_digit(*p)) {
         // Saturate instead of wrapping, so an over-long subscript fails
         // rather than aliasing a small one.
         int value = 0;
-        for (; is_digit(*p); p++) {
+        for (; is_ascii_digit(*p); p++) {
             if (value <= MAX_SUBSCRIPT) value = value * 10 + (*p - '0');
         }
         if (value > MAX_SUBSCRIPT) return nullptr;
@@ -61,11 +55,11 @@ const char* parse_var_name(int32_t& code, const char* text) {
         code = VB_PI;
         return p + 2;
     } else {
-        if (!is_letter(*p)) return nullptr;
+        if (!is_ascii_letter(*p)) return nullptr;
         result = static_cast<unsigned char>(*p);
         p++;
         if (*p == '_' && !starts_with(p, PERCENT_SUFFIX)) {
-            if (!is_letter(p[1])) return nullptr;
+            if (!is_ascii_letter(p[1])) return nullptr;
             result = result * 128 + static_cast<unsigned char>(p[1]);
             p += 2;
         }

@@ -13,13 +13,6 @@ namespace {
 // Room left after the last check for the up to three tokens one character adds.
 constexpr int PARSE_TOKEN_CHECK = MAX_EXPR_TOKENS - 4;
 
-bool is_letter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 struct parser {
     token* e;
     const char* start;
@@ -60,10 +53,10 @@ const char* parser::parse_variable(int level) {
 const char* parser::parse_number() {
     const char* number = p;
     bool point_seen = *p == '.';
-    bool digit_seen = is_digit(*p);
+    bool digit_seen = is_ascii_digit(*p);
     const char* q = p + 1;
     for (;;) {
-        if (is_digit(*q)) {
+        if (is_ascii_digit(*q)) {
             digit_seen = true;
             q++;
         } else if (*q == '.') {
@@ -76,7 +69,7 @@ const char* parser::parse_number() {
             q++;
             if (*q == '+' || *q == '-') q++;
             const char* exponent = q;
-            while (is_digit(*q)) q++;
+            while (is_ascii_digit(*q)) q++;
             // Without exponent digits the "e" is a variable: 2e is 2*e.
             if (q == exponent) q = mantissa_end;
             break;
@@ -131,7 +124,7 @@ const char* parser::parse_token() {
         operand_seen = false;
         return ++p;
     }
-    if (c == '-' && is_letter(p[1])) {
+    if (c == '-' && is_ascii_letter(p[1])) {
         // -x is (-1*x) one level deeper, so it binds tighter than any
         // operator around it: -x^2 is (-x)^2.
         p++;
@@ -140,12 +133,12 @@ const char* parser::parse_token() {
         operand_seen = true;
         return parse_variable(depth + 1);
     }
-    if (c == '+' || c == '-' || c == '.' || is_digit(c)) {
+    if (c == '+' || c == '-' || c == '.' || is_ascii_digit(c)) {
         if (!expect) return report(p, "Syntax error.\n");
         operand_seen = true;
         return parse_number();
     }
-    if (is_letter(c)) {
+    if (is_ascii_letter(c)) {
         if (!expect) append(make_operator(OP_TIMES, depth));  // 2x, (a+b)c
         operand_seen = true;
         return parse_variable(depth);

@@ -79,18 +79,12 @@ bool next_candidate(const token* e, term_factor& t, int L, bool whole) {
     return true;
 }
 
-bool holds_variable(const token* e, int start, int end, int32_t v) {
-    for (int k = start; k < end; k += 2) {
-        if (is_variable(e[k]) && e[k].var_code == v) return true;
-    }
-    return false;
-}
-
 // The filter keeps factors holding v; with d other than 0 and 1 only a
 // power of exactly d whose base holds v.
 bool passes_filter(const token* e, const term_factor& f, const pair_filter& filter) {
     if (filter.v == 0) return true;
-    if (filter.d == 0.0 || filter.d == 1.0) return holds_variable(e, f.f_start, f.f_end, filter.v);
+    if (filter.d == 0.0 || filter.d == 1.0)
+        return has_var(e + f.f_start, f.f_end - f.f_start, filter.v);
     for (int op = f.f_start + 1; op < f.f_end; op += 2) {
         const int level = e[op].level;
         if (e[op].op_code != OP_POWER || !is_constant(e[op + 1]) || e[op + 1].level != level ||
@@ -99,7 +93,7 @@ bool passes_filter(const token* e, const term_factor& f, const pair_filter& filt
         }
         int base = op - 1;
         while (base > f.f_start && e[base - 1].level >= level) base--;
-        if (holds_variable(e, base, op, filter.v)) return true;
+        if (has_var(e + base, op - base, filter.v)) return true;
     }
     return false;
 }

@@ -48,10 +48,6 @@ double leading_coefficient(const token* e, int start, int end, int level) {
     return 1.0;
 }
 
-bool has_next_term(const token* e, int n, int op, int level) {
-    return op < n && e[op].level == level;
-}
-
 // At the top level, without any_sum, every term must be a whole multiple of
 // c (and with c below 1 exactly c in size): 2*x + 3*y keeps its form.
 bool all_multiples(const token* e, int n, int loc, int level, double c) {
@@ -60,7 +56,7 @@ bool all_multiples(const token* e, int n, int loc, int level, double c) {
         const double k = leading_coefficient(e, start, end, level);
         if (c < 1.0 && std::fabs(k) != c) return false;
         if (std::fmod(k / c, 1.0) != 0.0) return false;
-        if (!has_next_term(e, n, end, level)) return true;
+        if (!has_next_operand(e, n, end, level)) return true;
         start = end + 1;
     }
 }
@@ -79,7 +75,7 @@ void divide_out(token* e, int& n, int loc, int level, double c) {
         e[end] = make_operator(OP_DIVIDE, level + 1);
         e[end + 1] = make_constant(c, level + 1);
         end += 2;
-        if (!has_next_term(e, n, end, level)) break;
+        if (!has_next_operand(e, n, end, level)) break;
     }
     raise_levels(e, loc, end);
     insert_gap(e, n, end, 2);
@@ -106,7 +102,7 @@ int extract_in_group(token* e, int& n, int loc, int level, const void* ctx) {
         } else if (k.size < c) {
             c = k.size;
         }
-        if (!has_next_term(e, n, end, level)) break;
+        if (!has_next_operand(e, n, end, level)) break;
         if (e[end].op_code != OP_MINUS) negate = false;
         operators++;
         start = end + 1;

@@ -5,10 +5,6 @@
 
 namespace {
 
-bool is_imaginary_unit(const token& t) {
-    return is_variable(t) && t.var_code == VB_I;
-}
-
 // Where the single i# of a divisor sum stands.
 struct imaginary_term {
     int unit = -1;        // index of the i#

@@ -12,10 +12,6 @@ bool is_power(const token& t) {
     return is_operator(t) && t.op_code == OP_POWER;
 }
 
-bool is_imaginary_unit(const token& t) {
-    return is_variable(t) && t.var_code == VB_I;
-}
-
 bool is_sign_variable(const token& t) {
     return is_variable(t) && var_base(t.var_code) == VB_SIGN;
 }

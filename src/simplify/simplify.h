@@ -307,6 +307,9 @@ int group_end(const token* e, int n, int from, int level);
 // first operator at or below level, or n.
 int operand_end(const token* e, int n, int start, int level);
 
+// Another operand of the group at level follows the operator position op.
+bool has_next_operand(const token* e, int n, int op, int level);
+
 // Index just past the factor that starts at start inside [start, end): the
 // first OP_TIMES or OP_DIVIDE at exactly level, or end.
 int factor_end(const token* e, int end, int start, int level);

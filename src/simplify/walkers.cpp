@@ -10,11 +10,6 @@ bool is_of_class(int op, group_class cls) {
     return op == OP_TIMES || op == OP_DIVIDE;
 }
 
-// Another operand of the group follows the operator position op.
-bool has_next_operand(const token* e, int n, int op, int level) {
-    return op < n && e[op].level == level;
-}
-
 // Returns 1 when any pair combined. After a success the walk stays on the
 // same first operand, whose extent has changed, and starts over with the
 // operand just after it.
@@ -102,6 +97,10 @@ int operand_end(const token* e, int n, int start, int level) {
     int op = start + 1;
     while (op < n && e[op].level > level) op += 2;
     return op < n ? op : n;
+}
+
+bool has_next_operand(const token* e, int n, int op, int level) {
+    return op < n && e[op].level == level;
 }
 
 int factor_end(const token* e, int end, int start, int level) {

@@ -119,13 +119,6 @@ void put_under_one(token* side, int& len) {
 
 }  // namespace
 
-bool has_var(const token* e, int n, int32_t v) {
-    for (int i = 0; i < n; i++) {
-        if (e[i].kind == TOK_VARIABLE && e[i].var_code == v) return true;
-    }
-    return false;
-}
-
 void raise_levels(token* e, int n, int by) {
     for (int i = 0; i < n; i++) e[i].level = static_cast<int16_t>(e[i].level + by);
 }

@@ -17,16 +17,6 @@ bool is_power_to(const token* e, int n, int op, double c) {
            e[op + 1].level == e[op].level && e[op + 1].number == c;
 }
 
-// 1 when the base of the power at op (the tokens before it at its level or
-// deeper) holds v.
-bool base_has_var(const token* e, int op, int32_t v) {
-    const int level = e[op].level;
-    for (int i = op - 1; i >= 0 && e[i].level >= level; i--) {
-        if (e[i].kind == TOK_VARIABLE && e[i].var_code == v) return true;
-    }
-    return false;
-}
-
 bool right_is_zero() {
     return work_b_len == 1 && work_b[0].kind == TOK_CONSTANT && work_b[0].number == 0.0;
 }
@@ -52,6 +42,13 @@ void prepare_left_side(double c, int32_t v) {
 }
 
 }  // namespace
+
+bool base_has_var(const token* e, int op, int32_t v) {
+    const int level = e[op].level;
+    int base = op;
+    while (base > 0 && e[base - 1].level >= level) base--;
+    return has_var(e + base, op - base, v);
+}
 
 void report_removed_solution(const token* e, int n) {
     printf("Removing possible solution: \"");

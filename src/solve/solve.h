@@ -70,8 +70,9 @@ struct fractions_expanded {
     fractions_expanded& operator=(const fractions_expanded&) = delete;
 };
 
-// 1 when a variable token of e[0..n) has var_code v.
-bool has_var(const token* e, int n, int32_t v);
+// 1 when the base of the power at op (the tokens before it at its level or
+// deeper) holds v.
+bool base_has_var(const token* e, int op, int32_t v);
 
 // Adds by to the level of every token of e[0..n).
 void raise_levels(token* e, int n, int by);

@@ -406,10 +406,7 @@ double root_exponent(const solve_run& r, int op) {
     const double c = exponent.number;
     double whole;
     if (c <= -1.0 || c >= 1.0 || c == 0.0 || std::modf(1.0 / c, &whole) != 0.0) return 0.0;
-    for (int i = op - 1; i >= 0 && work_a[i].level >= work_a[op].level; i--) {
-        if (r.is_v(work_a[i])) return c;
-    }
-    return 0.0;
+    return !r.zero_mode && base_has_var(work_a, op, r.v) ? c : 0.0;
 }
 
 // Raises both sides to undo a root of v, or solves for zero.
