@@ -39,6 +39,9 @@ void alloc_spaces();
 // prints the storage messages and aborts with code 3 when all are in use.
 int next_empty_space();
 
+// What a command prints for an empty equation space.
+constexpr char UNDEFINED_EQUATION[] = "Undefined equation.\n";
+
 // Prints the too-large message and aborts with code 2.
 [[noreturn]] void error_too_big();
 

@@ -149,7 +149,7 @@ int select_space(char* line, char* p) {
     if (*p == '\0') {
         current_eq = static_cast<int>(space);
         if (eq_left_len[current_eq] <= 0) {
-            printf("Undefined equation.\n");
+            printf("%s", UNDEFINED_EQUATION);
         } else {
             list_eq(current_eq);
         }

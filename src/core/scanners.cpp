@@ -9,6 +9,9 @@
 
 namespace {
 
+// A single number and the first number of a range fail alike.
+constexpr char INVALID_EQ_NUMBER[] = "Invalid equation number.\n";
+
 // The standard integer conversion (0 without a leading number), clamped so
 // that a long digit run cannot overflow.
 int leading_number(const char* p) {
@@ -75,14 +78,14 @@ int get_eq_number(char* p) {
         space = leading_number(p) - 1;
         p = skip_number(p);
         if (!in_range(space)) {
-            printf("Invalid equation number.\n");
+            printf("%s", INVALID_EQ_NUMBER);
             input_fault = true;
             return -1;
         }
         if (extra_chars(p)) return -1;
     }
     if (eq_left_len[space] <= 0) {
-        printf("Undefined equation.\n");
+        printf("%s", UNDEFINED_EQUATION);
         return -1;
     }
     return space;
@@ -102,7 +105,7 @@ bool get_range(char*& p, int& first, int& last) {
     first = current_eq;
     if (is_ascii_digit(*p)) first = leading_number(p) - 1;
     if (!in_range(first)) {
-        printf("Invalid equation number.\n");
+        printf("%s", INVALID_EQ_NUMBER);
         input_fault = true;
         return false;
     }
@@ -124,7 +127,7 @@ bool get_range(char*& p, int& first, int& last) {
         return true;
     }
     if (eq_left_len[first] <= 0) {
-        printf("Undefined equation.\n");
+        printf("%s", UNDEFINED_EQUATION);
         return false;
     }
     last = first;

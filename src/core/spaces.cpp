@@ -4,16 +4,24 @@
 
 #include "core/core.h"
 
+namespace {
+
+// Start-up cannot go on without its arrays: the program ends with status 1.
+[[noreturn]] void out_of_memory() {
+    printf("Not enough memory.\n");
+    exit(1);
+}
+
+}  // namespace
+
 void alloc_spaces() {
     void* reserve = malloc(4096);
     if (reserve == nullptr) {
-        printf("Not enough memory.\n");
-        exit(1);
+        out_of_memory();
     }
     scratch_expr = static_cast<token*>(malloc(sizeof(token) * SCRATCH_EXPR_TOKENS));
     if (scratch_expr == nullptr) {
-        printf("Not enough memory.\n");
-        exit(1);
+        out_of_memory();
     }
     int pairs = 0;
     for (; pairs < EQ_SPACE_MAX; pairs++) {
@@ -31,8 +39,7 @@ void alloc_spaces() {
     eq_space_count = pairs;
     clear_all_spaces();
     if (pairs < EQ_SPACE_MAX) {
-        printf("Not enough memory.\n");
-        exit(1);
+        out_of_memory();
     }
 }
 

@@ -29,6 +29,7 @@ struct parser {
         printf("%s", message);
         return nullptr;
     }
+    const char* syntax_error(const char* at) { return report(at, "Syntax error.\n"); }
 
     const char* parse_variable(int level);
     const char* parse_number();
@@ -64,7 +65,7 @@ const char* parser::parse_number() {
             point_seen = true;
             q++;
         } else if (*q == 'e' || *q == 'E') {
-            if (!digit_seen) return report(number, "Syntax error.\n");
+            if (!digit_seen) return syntax_error(number);
             const char* mantissa_end = q;
             q++;
             if (*q == '+' || *q == '-') q++;
@@ -77,7 +78,7 @@ const char* parser::parse_number() {
             break;
         }
     }
-    if (!digit_seen) return report(number, "Syntax error.\n");
+    if (!digit_seen) return syntax_error(number);
 
     // Convert exactly the scanned characters, nothing the converter might
     // read past them (such as a hexadecimal tail).
@@ -104,7 +105,7 @@ const char* parser::parse_token() {
     const char c = *p;
     switch (c) {
         case '!':
-            if (expect) return report(p, "Syntax error.\n");
+            if (expect) return syntax_error(p);
             append(make_operator(OP_FACTORIAL, depth));
             append(make_constant(0.0, depth));
             operand_seen = true;
@@ -112,7 +113,7 @@ const char* parser::parse_token() {
         case '^':
         case '*':
         case '/':
-            if (expect) return report(p, "Syntax error.\n");
+            if (expect) return syntax_error(p);
             append(make_operator(c == '^' ? OP_POWER : c == '*' ? OP_TIMES : OP_DIVIDE, depth));
             operand_seen = false;
             return ++p;
@@ -134,7 +135,7 @@ const char* parser::parse_token() {
         return parse_variable(depth + 1);
     }
     if (c == '+' || c == '-' || c == '.' || is_ascii_digit(c)) {
-        if (!expect) return report(p, "Syntax error.\n");
+        if (!expect) return syntax_error(p);
         operand_seen = true;
         return parse_number();
     }
@@ -143,7 +144,7 @@ const char* parser::parse_token() {
         operand_seen = true;
         return parse_variable(depth);
     }
-    return report(p, "Syntax error.\n");
+    return syntax_error(p);
 }
 
 }  // namespace
@@ -164,19 +165,19 @@ const char* parse_expr(token* e, int& n, const char* text) {
         } else if (c == '(') {
             ps.depth++;
             // No implicit multiplication before a parenthesis: 2(x) is an error.
-            if (ps.operand_seen) return ps.report(ps.p, "Syntax error.\n");
+            if (ps.operand_seen) return ps.syntax_error(ps.p);
             ps.p++;
         } else if (c == ')') {
             ps.depth--;
             if (ps.depth <= 0) return ps.report(ps.p, "Too many right parentheses.\n");
-            if (!ps.operand_seen) return ps.report(ps.p, "Syntax error.\n");
+            if (!ps.operand_seen) return ps.syntax_error(ps.p);
             ps.p++;
         } else if (ps.parse_token() == nullptr) {
             return nullptr;
         }
     }
     if (ps.depth != 1) return ps.report(ps.p, "Unmatched left parenthesis.\n");
-    if (ps.count != 0 && !ps.operand_seen) return ps.report(ps.p, "Syntax error.\n");
+    if (ps.count != 0 && !ps.operand_seen) return ps.syntax_error(ps.p);
     if (saw_equals) ps.p++;
     n = ps.count;
     assign_levels(e, n);

@@ -8,6 +8,9 @@
 
 namespace {
 
+// Both the group walk and the level walk inside it find broken parentheses.
+constexpr char PARENS_CORRUPT[] = "Expression is corrupt!  (Parenthesis incorrect)\n";
+
 // Plus and minus mix freely, as do times and divide; a power or factorial
 // shares its level with nothing.
 bool same_class(int a, int b) {
@@ -64,7 +67,7 @@ int factors_before_divisors(token* e, int start, int end, int level) {
 // check_expression's worker for the group at level that starts at start.
 int check_level(token* e, int n, int start, int level) {
     if (start % 2 != 0) {
-        printf("Expression is corrupt!  (Parenthesis incorrect)\n");
+        printf("%s", PARENS_CORRUPT);
         abort_to_prompt(ABORT_ABRUPT);
     }
     int cls = 0;
@@ -74,7 +77,7 @@ int check_level(token* e, int n, int start, int level) {
         const token& t = e[i];
         if (t.level < level) {
             if (t.kind != TOK_OPERATOR) {
-                printf("Expression is corrupt!  (Parenthesis incorrect)\n");
+                printf("%s", PARENS_CORRUPT);
                 abort_to_prompt(ABORT_ABRUPT);
             }
             break;

@@ -7,7 +7,7 @@
 
 void simplify_entry_space(int i) {
     if (eq_left_len[i] <= 0) {
-        printf("Undefined equation.\n");
+        printf("%s", UNDEFINED_EQUATION);
         return;
     }
     simplify_basic(eq_left[i], eq_left_len[i]);

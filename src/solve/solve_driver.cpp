@@ -76,6 +76,17 @@ void print_want(const token& want) {
     print_expr(&want, 1);
 }
 
+// Reached both from a reciprocal that would leave 0 on the right and from an
+// equation that has lost its variable.
+void report_no_values(const token& want) {
+    printf("There are no possible values for (");
+    print_want(want);
+    printf(").\n");
+}
+
+constexpr char ONLY_SINGLE_VARIABLE[] =
+    "This program will only solve for a single variable or for zero.\n";
+
 // One run of solve_for with its own state; the nested solve for zero is a
 // run of its own on the same work areas.
 struct solve_run {
@@ -286,9 +297,7 @@ step solve_run::dead_end() {
     if (k == 0) return no_variable_left();
     if (in_divisors >= k) {
         if (right_is_zero()) {
-            printf("There are no possible values for (");
-            print_want(want);
-            printf(").\n");
+            report_no_values(want);
             return step::failed;
         }
         printf("Taking the reciprocal of both sides of the equation....\n");
@@ -335,9 +344,7 @@ step solve_run::no_variable_left() {
         print_want(want);
         printf(").\n");
     } else {
-        printf("There are no possible values for (");
-        print_want(want);
-        printf(").\n");
+        report_no_values(want);
     }
     return step::failed;
 }
@@ -527,11 +534,11 @@ int solve_for(const token* want, int want_len, token* side1, int& side1_len, tok
     block_move(work_b, side2, side2_len > 0 ? side2_len : 0);
     work_b_len = side2_len;
     if (want_len != 1) {
-        printf("This program will only solve for a single variable or for zero.\n");
+        printf("%s", ONLY_SINGLE_VARIABLE);
         return 0;
     }
     if (work_a_len <= 0 || work_b_len <= 0) {
-        printf("Undefined equation.\n");
+        printf("%s", UNDEFINED_EQUATION);
         return 0;
     }
     if (r.want.kind == TOK_VARIABLE) {
@@ -542,7 +549,7 @@ int solve_for(const token* want, int want_len, token* side1, int& side1_len, tok
         }
     } else {
         if (r.want.kind != TOK_CONSTANT || r.want.number != 0.0) {
-            printf("This program will only solve for a single variable or for zero.\n");
+            printf("%s", ONLY_SINGLE_VARIABLE);
             return 0;
         }
         r.zero_mode = true;
