@@ -120,57 +120,81 @@ bool is_candidate(op_class cls, const operand& a, const operand& c) {
     return true;
 }
 
+// The operands of e2 that the operands of e1 are matched against, and which
+// of them are taken.
+struct partner_pool {
+    operand ops[MAX_COMPARE_OPERANDS];
+    bool used[MAX_COMPARE_OPERANDS] = {};
+    int count = 0;
+    op_class cls = op_class::none;
+    bool first_matched = true;  // a sum's first match fixes differs
+};
+
+// What find_partner returns when it finds no free operand equal to a, and
+// when a power or factorial has its operands in different places.
+constexpr int NO_PARTNER = -1;
+constexpr int POSITION_MISMATCH = -2;
+
+// Fills pool with the operands of e2 (top operators at level2); false when
+// there are more than one comparison can match.
+bool collect_operands(const token* e2, int len2, int level2, partner_pool& pool) {
+    for (int start = 0; start < len2;) {
+        if (pool.count == MAX_COMPARE_OPERANDS) return false;
+        pool.ops[pool.count] = operand_at(e2, len2, level2, start);
+        start += pool.ops[pool.count++].len + 1;
+    }
+    return true;
+}
+
+// The first free operand of pool equal to a under the sign rules of the
+// class: the terms of a sum must all agree on differs, a product collects the
+// sign differences of its factors, and a power's base and exponent must each
+// be equal in place. is_first tells whether a opens e1.
+int find_partner(partner_pool& pool, const operand& a, bool is_first, bool& differs) {
+    const bool positional = pool.cls == op_class::power || pool.cls == op_class::factorial;
+    for (int k = 0; k < pool.count; k++) {
+        const operand& c = pool.ops[k];
+        if (pool.used[k] || !is_candidate(pool.cls, a, c)) continue;
+        if (positional && is_first != (k == 0)) return POSITION_MISMATCH;
+        bool s = false;
+        if (!compare_recurse(a.start, a.len, a.level, c.start, c.len, c.level, s)) continue;
+        if (pool.cls == op_class::additive) {
+            if (a.op_before == OP_MINUS) s = !s;
+            if (c.op_before == OP_MINUS) s = !s;
+            if (!pool.first_matched && s != differs) continue;
+            differs = s;
+            pool.first_matched = false;
+        } else if (positional) {
+            if (s) continue;
+        } else {
+            differs ^= s;
+        }
+        return k;
+    }
+    return NO_PARTNER;
+}
+
 // Greedy matching of the operands of e1 against the free operands of e2.
 int match_operands(const token* e1, int len1, int level1, int op1, const token* e2, int len2,
                    int level2, int op2, op_class cls, bool& differs) {
-    operand ops2[MAX_COMPARE_OPERANDS];
-    int count2 = 0;
-    int start2 = 0;
-    while (start2 < len2) {
-        if (count2 == MAX_COMPARE_OPERANDS) return 0;
-        ops2[count2] = operand_at(e2, len2, level2, start2);
-        start2 += ops2[count2++].len + 1;
-    }
-    bool used[MAX_COMPARE_OPERANDS] = {};
-    const bool positional = cls == op_class::power || cls == op_class::factorial;
-    bool first_matched = true;
-
+    partner_pool pool;
+    pool.cls = cls;
+    if (!collect_operands(e2, len2, level2, pool)) return 0;
     for (int start = 0; start < len1;) {
         const operand a = operand_at(e1, len1, level1, start);
-        int found = -1;
-        for (int k = 0; k < count2 && found < 0; k++) {
-            const operand& c = ops2[k];
-            if (used[k] || !is_candidate(cls, a, c)) continue;
-            if (positional && (start == 0) != (k == 0)) return 0;
-            bool s = false;
-            if (!compare_recurse(a.start, a.len, a.level, c.start, c.len, c.level, s)) continue;
-            if (cls == op_class::additive) {
-                if (a.op_before == OP_MINUS) s = !s;
-                if (c.op_before == OP_MINUS) s = !s;
-                if (first_matched) {
-                    differs = s;
-                } else if (s != differs) {
-                    continue;
-                }
-                first_matched = false;
-            } else if (positional) {
-                if (s) continue;
-            } else {
-                differs ^= s;
-            }
-            found = k;
-        }
+        const int found = find_partner(pool, a, start == 0, differs);
+        if (found == POSITION_MISMATCH) return 0;
         if (found >= 0) {
-            used[found] = true;
+            pool.used[found] = true;
         } else if (class_of(op1) != op_class::multiplicative || !absorb_unit(a, level1, differs)) {
             return 0;
         }
         start += a.len + 1;
     }
-
-    for (int k = 0; k < count2; k++) {
-        if (used[k]) continue;
-        if (class_of(op2) != op_class::multiplicative || !absorb_unit(ops2[k], level2, differs)) {
+    for (int k = 0; k < pool.count; k++) {
+        if (pool.used[k]) continue;
+        if (class_of(op2) != op_class::multiplicative ||
+            !absorb_unit(pool.ops[k], level2, differs)) {
             return 0;
         }
     }
