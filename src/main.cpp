@@ -37,11 +37,9 @@ int main(int argc, char** argv) {
         // The tutorial is not built yet: without arguments, behave like "-".
         if (next_arg < argc && strcmp(argv[next_arg], "-") == 0) next_arg++;
         run_interpreter();
-    } catch (const abort_signal& a) {
-        reset_after_abort();
-        print_abort_message(a.code);
-        run_interpreter();
     } catch (...) {
+        // Aborts never get here: the interpreter catches them around the
+        // argument files and around every line.
         fprintf(stderr, "Internal error.\n");
         return 1;
     }
