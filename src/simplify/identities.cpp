@@ -31,6 +31,22 @@ int group_start(const token* e, int k) {
     return start;
 }
 
+// 0*y*z -> 0;  1^y -> 1: the operand left of the operator at k stands for
+// its whole group. Returns where the scan goes on.
+int keep_left_operand(token* e, int& n, int k, int& changed) {
+    remove_tokens(e, n, k, group_end(e, n, k + 1, e[k].level) - k);
+    changed = 1;
+    return k;
+}
+
+// x - 0 -> x;  x*1 -> x;  x^1 -> x: the operator at k goes with its right
+// operand. Returns where the scan goes on.
+int drop_right_operand(token* e, int& n, int k, int& changed) {
+    remove_tokens(e, n, k, 2);
+    changed = 1;
+    return k;
+}
+
 // Each rule below returns the index of the next operator to examine; after a
 // removal that is usually k itself, which now holds the following operator.
 
@@ -50,9 +66,7 @@ int sum_identity(token* e, int& n, int k, int& changed) {
             right.number = -right.number;
         }
         if (right.number == 0.0) {
-            remove_tokens(e, n, k, 2);
-            changed = 1;
-            return k;
+            return drop_right_operand(e, n, k, changed);
         }
     }
     if (!is_constant_at(e, n, k - 1, level) || e[k - 1].number != 0.0) return k + 2;
@@ -88,9 +102,7 @@ int product_identity(token* e, int& n, int k, int& changed) {
     const int level = e[k].level;
     if (is_constant_at(e, n, k - 1, level)) {
         if (e[k - 1].number == 0.0) {
-            remove_tokens(e, n, k, group_end(e, n, k + 1, e[k].level) - k);
-            changed = 1;
-            return k;
+            return keep_left_operand(e, n, k, changed);
         }
         if (is_unit(e[k - 1].number)) {
             remove_tokens(e, n, k - 1, 2);
@@ -106,9 +118,7 @@ int product_identity(token* e, int& n, int k, int& changed) {
         return start + 1;
     }
     if (is_unit(e[k + 1].number)) {
-        remove_tokens(e, n, k, 2);
-        changed = 1;
-        return k;
+        return drop_right_operand(e, n, k, changed);
     }
     return move_constant_to_front(e, k);
 }
@@ -118,9 +128,7 @@ int product_identity(token* e, int& n, int k, int& changed) {
 int quotient_identity(token* e, int& n, int k, int& changed) {
     const int level = e[k].level;
     if (is_constant_at(e, n, k - 1, level) && e[k - 1].number == 0.0) {
-        remove_tokens(e, n, k, group_end(e, n, k + 1, e[k].level) - k);
-        changed = 1;
-        return k;
+        return keep_left_operand(e, n, k, changed);
     }
     token& right = e[k + 1];
     if (is_constant_at(e, n, k + 1, level)) {
@@ -146,9 +154,7 @@ int quotient_identity(token* e, int& n, int k, int& changed) {
 int power_identity(token* e, int& n, int k, int& changed) {
     const int level = e[k].level;
     if (is_constant_at(e, n, k - 1, level) && e[k - 1].number == 1.0) {
-        remove_tokens(e, n, k, group_end(e, n, k + 1, e[k].level) - k);
-        changed = 1;
-        return k;
+        return keep_left_operand(e, n, k, changed);
     }
     if (!is_constant_at(e, n, k + 1, level)) return k + 2;
     if (e[k + 1].number == 0.0) {
@@ -159,9 +165,7 @@ int power_identity(token* e, int& n, int k, int& changed) {
         return k;  // the same index as after any removal, not the token after the 1
     }
     if (is_unit(e[k + 1].number)) {
-        remove_tokens(e, n, k, 2);
-        changed = 1;
-        return k;
+        return drop_right_operand(e, n, k, changed);
     }
     return k + 2;
 }
