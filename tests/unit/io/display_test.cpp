@@ -13,11 +13,7 @@
 
 namespace {
 
-class DisplayTest : public ::testing::Test {
-   protected:
-    void SetUp() override { reset_test_state(); }
-    void TearDown() override { reset_test_state(); }
-};
+using DisplayTest = engine_test;
 
 // Parses text, then overrides its levels, so a case can state stored levels.
 test_expr with_levels(const std::string& text, const std::vector<int>& levels) {

@@ -13,18 +13,7 @@
 
 namespace {
 
-class UnfactorTest : public ::testing::Test {
-   protected:
-    void SetUp() override {
-        reset_test_state();
-        numerators_only = false;
-        keep_fractions = true;
-    }
-    void TearDown() override {
-        numerators_only = false;
-        keep_fractions = true;
-    }
-};
+using UnfactorTest = engine_test;
 
 using pass_fn = int (*)(token*, int&);
 

@@ -12,10 +12,7 @@
 
 namespace {
 
-class DriverTest : public ::testing::Test {
-   protected:
-    void SetUp() override { reset_test_state(); }
-};
+using DriverTest = engine_test;
 
 // Runs one line as the command loop does, recovering from an abort the same
 // way. Returns the abort code, or -1 when the line ended normally.

@@ -10,10 +10,7 @@
 
 namespace {
 
-class IsolateTest : public ::testing::Test {
-   protected:
-    void SetUp() override { reset_test_state(); }
-};
+using IsolateTest = engine_test;
 
 // Parsed with levels normalized, as a stored equation side is.
 test_expr side(const char* text) {

@@ -13,10 +13,8 @@ namespace {
 
 constexpr int32_t X = 'x';
 
-class QuadraticTest : public ::testing::Test {
+class QuadraticTest : public engine_test {
    protected:
-    void SetUp() override { reset_test_state(); }
-
     // Sets work_a = 0 and work_b = P (levels normalized).
     static void set_zero_equation(const char* p) {
         const test_expr e = parse_text(p);

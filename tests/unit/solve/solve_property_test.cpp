@@ -21,10 +21,7 @@ namespace {
 constexpr int POINTS = 3;
 constexpr int32_t X = 'x';
 
-class SolvePropertyTest : public ::testing::Test {
-   protected:
-    void SetUp() override { reset_test_state(); }
-};
+using SolvePropertyTest = engine_test;
 
 using tokens = std::vector<token>;
 

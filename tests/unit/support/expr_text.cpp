@@ -77,6 +77,7 @@ void reset_test_state() {
     input_column = 0;
     caret_enabled = false;
     input_fault = false;
+    numerators_only = false;
     interrupt_requested = 0;
 }
 

@@ -52,10 +52,12 @@ int abort_code_of(Fn fn) {
 void reset_test_state();
 
 // Fixture for tests that touch program state: starts each test from a fresh
-// session (see reset_test_state).
+// session and leaves a fresh one behind for the tests that use no fixture
+// (see reset_test_state).
 class engine_test : public ::testing::Test {
    protected:
     void SetUp() override { reset_test_state(); }
+    void TearDown() override { reset_test_state(); }
 };
 
 // parse_text followed by organize, the form every pass expects.
