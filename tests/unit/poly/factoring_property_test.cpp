@@ -9,14 +9,14 @@
 
 #include "poly/poly.h"
 #include "simplify/simplify.h"
-#include "support/eval.h"
 #include "support/expr_text.h"
+#include "support/pass_table.h"
+#include "support/value_check.h"
 
 namespace {
 
 using FactoringPropertyTest = engine_test;
 
-constexpr int POINTS = 3;
 constexpr int ROUNDS = 12;
 
 // Factors that often recur, so that terms and factors have something in
@@ -118,30 +118,6 @@ std::string random_case(std::mt19937& rng) {
     }
 }
 
-struct values {
-    cvalue at[POINTS];
-    double largest[POINTS];
-};
-
-values evaluate(const test_expr& e) {
-    values v{};
-    for (int p = 0; p < POINTS; p++) {
-        v.at[p] = eval_tokens(e.t, e.n, eval_point{static_cast<uint64_t>(p + 1)}, &v.largest[p]);
-    }
-    return v;
-}
-
-void expect_same_value(const values& before, const test_expr& e, const std::string& text) {
-    const values after = evaluate(e);
-    for (int p = 0; p < POINTS; p++) {
-        if (!is_finite_value(before.at[p]) || before.largest[p] > 1e12) continue;
-        const double scale = std::fmax(before.largest[p], after.largest[p]);
-        EXPECT_TRUE(values_agree(before.at[p], after.at[p], scale))
-            << text << "\n  became " << expr_to_string(e) << "\n  at point " << p + 1 << ": "
-            << before.at[p] << " vs " << after.at[p];
-    }
-}
-
 using pass_fn = int (*)(token*, int&);
 
 // Runs pass on count random cases, each until it reports no change
@@ -155,7 +131,7 @@ int check_pass(pass_fn pass, int count, unsigned seed) {
         const std::string text = random_case(rng);
         test_expr e = parse_text(text);
         organize(e.t, e.n);
-        const values before = evaluate(e);
+        const value_snapshot before = snapshot_values(e);
         for (int round = 0; round < ROUNDS; round++) {
             int changed = 0;
             const int code = abort_code_of([&] { changed = pass(e.t, e.n); });
@@ -176,15 +152,6 @@ int check_pass(pass_fn pass, int count, unsigned seed) {
     return rewrites;
 }
 
-int like_terms(token* e, int& n) {
-    return merge_like_terms(e, n);
-}
-int divisors(token* e, int& n) {
-    return pull_common_divisors(e, n);
-}
-int factors(token* e, int& n) {
-    return pull_common_factors(e, n);
-}
 int factors_no_symbolic(token* e, int& n) {
     return pull_common_factors(e, n, {.power = 1.0});
 }
@@ -202,15 +169,15 @@ int any_sum(token* e, int& n) {
 }
 
 TEST_F(FactoringPropertyTest, MergeLikeTermsKeepsValue) {
-    EXPECT_GT(check_pass(like_terms, 400, 101), 50);
+    EXPECT_GT(check_pass(merge_like_terms, 400, 101), 50);
 }
 
 TEST_F(FactoringPropertyTest, PullCommonDivisorsKeepsValue) {
-    EXPECT_GT(check_pass(divisors, 400, 102), 50);
+    EXPECT_GT(check_pass(pull_any_divisors, 400, 102), 50);
 }
 
 TEST_F(FactoringPropertyTest, PullCommonFactorsKeepsValue) {
-    EXPECT_GT(check_pass(factors, 400, 103), 300);
+    EXPECT_GT(check_pass(pull_any_factors, 400, 103), 300);
     EXPECT_GT(check_pass(factors_no_symbolic, 200, 104), 100);
     EXPECT_GT(check_pass(factors_exact, 200, 105), 100);
     EXPECT_GT(check_pass(factors_of_x, 200, 106), 100);

@@ -13,16 +13,6 @@ namespace {
 
 using SumFactoringTest = engine_test;
 
-int like_terms(token* e, int& n) {
-    return merge_like_terms(e, n);
-}
-int divisors(token* e, int& n) {
-    return pull_common_divisors(e, n);
-}
-int factors(token* e, int& n) {
-    return pull_common_factors(e, n);
-}
-
 TEST_F(SumFactoringTest, MergeLikeTerms) {
     const pass_case cases[] = {
         {"x+x", "x*(1+1)"},
@@ -40,7 +30,7 @@ TEST_F(SumFactoringTest, MergeLikeTerms) {
         {"x+y+2*x", "(x*(1+(2*1)))+y"},
         {"z*(x+x)", "z*x*(1+1)"},  // inner sums are found too
     };
-    expect_table(cases, std::size(cases), like_terms);
+    expect_table(cases, std::size(cases), merge_like_terms);
 }
 
 TEST_F(SumFactoringTest, PullCommonDivisors) {
@@ -52,7 +42,7 @@ TEST_F(SumFactoringTest, PullCommonDivisors) {
         {"a/(x+1)+b/(x+1)", "1/(x+1)*((a/1)+(b/1))"},
         {"a/x^2+b/x^3", ""},  // divisors must match whole
     };
-    expect_table(cases, std::size(cases), divisors);
+    expect_table(cases, std::size(cases), pull_any_divisors);
 }
 
 TEST_F(SumFactoringTest, PullCommonFactors) {
@@ -78,7 +68,7 @@ TEST_F(SumFactoringTest, PullCommonFactors) {
         {"x/y+z*y", ""},  // a divisor only pairs with a divisor
         {"a*(b*c+b*d)", "a*b*((1*c)+(1*d))"},
     };
-    expect_table(cases, std::size(cases), factors);
+    expect_table(cases, std::size(cases), pull_any_factors);
 }
 
 // Bases equal except for sign: an even power keeps the second sign, an odd
@@ -90,16 +80,17 @@ TEST_F(SumFactoringTest, NegatedBasesFlipTheSecondSignForOddPowers) {
         {"(x-y)^3-(y-x)^3", "((x-y)^3)*((((x-y)^(3-3))*1)+((y-x)^(3-3)))"},
         {"a*(x-y)+b*(y-x)", "(x-y)*((a*1)-(b*1))"},
     };
-    expect_table(cases, std::size(cases), factors);
+    expect_table(cases, std::size(cases), pull_any_factors);
 }
 
 TEST_F(SumFactoringTest, SymbolicPowersWithNegatedBases) {
     // (y-x)^b = (x-y)^a * (y-x)^(b-a) / (-1)^a
     // (The display shows the constant base -1 without parentheses.)
-    EXPECT_EQ(run_pass("(x-y)^a+(y-x)^b", factors), "((x-y)^a)*(1+(((y-x)^(b-a))/(-1^a)))");
-    EXPECT_EQ(run_pass("c*(x-y)^a+(y-x)^(a+b)", factors),
+    EXPECT_EQ(run_pass("(x-y)^a+(y-x)^b", pull_any_factors),
+              "((x-y)^a)*(1+(((y-x)^(b-a))/(-1^a)))");
+    EXPECT_EQ(run_pass("c*(x-y)^a+(y-x)^(a+b)", pull_any_factors),
               "((x-y)^a)*((c*1)+(((y-x)^(a+b-a))/(-1^a)))");
-    EXPECT_EQ(run_pass("c/(x-y)^a+d/(y-x)^b", factors),
+    EXPECT_EQ(run_pass("c/(x-y)^a+d/(y-x)^b", pull_any_factors),
               "1/((x-y)^a)*((c/1)+(d/((y-x)^(b-a))*(-1^a)))");
 }
 
@@ -129,10 +120,11 @@ TEST_F(SumFactoringTest, VariableFilter) {
 // After a success the combined term is tried again with the next term, and
 // an outer sum that changed hides the sums inside its terms.
 TEST_F(SumFactoringTest, WalkOrder) {
-    EXPECT_EQ(run_pass("x+y+x+x", like_terms), "(x*(1+1))+y+x");
-    EXPECT_EQ(run_pass("a*b+a*c+a*d", factors), "a*((1*((1*b)+(1*c)))+(1*d))");
-    EXPECT_EQ(run_pass("a*b+c*(d*e+d*f)", factors), "(a*b)+(c*d*((1*e)+(1*f)))");
-    EXPECT_EQ(run_pass("a*b+a*c+(d*e+d*f)*g", factors), "(a*((1*b)+(1*c)))+(((d*e)+(d*f))*g)");
+    EXPECT_EQ(run_pass("x+y+x+x", merge_like_terms), "(x*(1+1))+y+x");
+    EXPECT_EQ(run_pass("a*b+a*c+a*d", pull_any_factors), "a*((1*((1*b)+(1*c)))+(1*d))");
+    EXPECT_EQ(run_pass("a*b+c*(d*e+d*f)", pull_any_factors), "(a*b)+(c*d*((1*e)+(1*f)))");
+    EXPECT_EQ(run_pass("a*b+a*c+(d*e+d*f)*g", pull_any_factors),
+              "(a*((1*b)+(1*c)))+(((d*e)+(d*f))*g)");
 }
 
 TEST_F(SumFactoringTest, ExtractConstantFactor) {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "simplify/simplify.h"
-#include "support/eval.h"
 #include "support/expr_text.h"
+#include "support/value_check.h"
 
 namespace {
 
@@ -17,41 +17,11 @@ using NumericPropertyTest = engine_test;
 using pass_fn = int (*)(token*, int&);
 using text_maker = std::string (*)(std::mt19937&, const expr_options&);
 
-constexpr int POINTS = 3;
-
 // Aborts a random expression may legitimately meet: a zero constant divisor
 // or an exponent too large for a double.
 bool is_numeric_fault(const std::string& message) {
     return message == "Divide by zero error!\n" || message == "Floating point value invalid!\n" ||
            message == "Floating point overflow!\n" || message == "Overflow error in constant!\n";
-}
-
-struct reference {
-    cvalue value[POINTS];
-    double largest[POINTS];
-};
-
-reference evaluate(const test_expr& e) {
-    reference r{};
-    for (int p = 0; p < POINTS; p++) {
-        r.value[p] = eval_tokens(e.t, e.n, eval_point{static_cast<uint64_t>(p + 1)}, &r.largest[p]);
-    }
-    return r;
-}
-
-// Compares e with the reference at every point where the reference is
-// defined and moderate in size; reports the first point that differs.
-bool expect_same_value(const reference& before, const test_expr& e, const std::string& text) {
-    const reference after = evaluate(e);
-    for (int p = 0; p < POINTS; p++) {
-        if (!is_finite_value(before.value[p]) || before.largest[p] > 1e12) continue;
-        const double scale = std::fmax(before.largest[p], after.largest[p]);
-        if (values_agree(before.value[p], after.value[p], scale)) continue;
-        ADD_FAILURE() << text << "\n  became " << expr_to_string(e) << "\n  at point " << p + 1
-                      << ": " << before.value[p] << " vs " << after.value[p];
-        return false;
-    }
-    return true;
 }
 
 // Runs pass on count random expressions, each until it reports no change
@@ -69,7 +39,7 @@ int check_pass(pass_fn pass, text_maker make, const expr_options& options, int c
             ADD_FAILURE() << "organized input not valid: " << text;
             continue;
         }
-        const reference before = evaluate(e);
+        const value_snapshot before = snapshot_values(e);
         for (int round = 0; round < 10; round++) {
             int changed = 0;
             int code = -1;

@@ -7,8 +7,18 @@
 #include <cstddef>
 #include <string>
 
+#include "poly/poly.h"
 #include "simplify/simplify.h"
 #include "support/expr_text.h"
+
+// The sum factoring passes with no factor filter, in the plain pass shape
+// (a default argument does not come along through a function pointer).
+inline int pull_any_divisors(token* e, int& n) {
+    return pull_common_divisors(e, n);
+}
+inline int pull_any_factors(token* e, int& n) {
+    return pull_common_factors(e, n);
+}
 
 struct pass_case {
     const char* input;
