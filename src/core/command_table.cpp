@@ -5,11 +5,16 @@
 #include "commands/commands.h"
 #include "core/core.h"
 
+namespace {
+
+// Stand-in for handlers whose subsystem is not built yet.
 int not_available_cmd(char*) {
     input_fault = false;
     printf("This command is not available yet.\n");
     return 0;
 }
+
+}  // namespace
 
 const command_row command_table[COMMAND_COUNT] = {
     {"calculate", calculate, "[<equation number>]",

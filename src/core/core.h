@@ -194,6 +194,3 @@ int pause_cmd(char* args);
 int remark_cmd(char* args);
 int quit_cmd(char* args);
 int help_cmd(char* args);
-
-// Stand-in for handlers whose subsystem is not built yet.
-int not_available_cmd(char* args);
