@@ -177,13 +177,13 @@ int add_fractions_at(token* e, int& n, int loc, int level, bool any) {
 void prepare_side(token* e, int& n) {
     simp_loop(e, n);
     make_fractions(e, n);
-    group_divisors(e, n, false);
+    group_divisors(e, n);
 }
 
 }  // namespace
 
-void group_divisors(token* e, int& n, bool unit_divisors) {
-    group_divisors_at(e, n, 0, 1, 0, unit_divisors);
+void group_divisors(token* e, int& n, const group_divisors_options& opts) {
+    group_divisors_at(e, n, 0, 1, 0, opts.unit_divisors);
 }
 
 // a/d1 + b/d2 -> (a/1*d2 + b*d1)/(d1*d2)
@@ -216,9 +216,9 @@ int add_two_fractions(token* e, int& n, int loc, int len1, int i2, int len2, int
     return 1;
 }
 
-int add_fractions_pass(token* e, int& n, bool any_sum) {
-    group_divisors(e, n, true);
-    if (add_fractions_at(e, n, 0, 1, any_sum)) return 1;
+int add_fractions_pass(token* e, int& n, const add_fractions_options& opts) {
+    group_divisors(e, n, {.unit_divisors = true});
+    if (add_fractions_at(e, n, 0, 1, opts.any_sum)) return 1;
     do {
         poll_interrupt();
         checked_pass(organize(e, n), e, n, "organize");

@@ -119,6 +119,6 @@ int extract_in_group(token* e, int& n, int loc, int level, const void* ctx) {
 
 }  // namespace
 
-int extract_constant_factor(token* e, int& n, bool any_sum) {
-    return extract_in_group(e, n, 0, 1, &any_sum);
+int extract_constant_factor(token* e, int& n, const constant_factor_options& opts) {
+    return extract_in_group(e, n, 0, 1, &opts.any_sum);
 }

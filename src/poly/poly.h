@@ -26,7 +26,10 @@ int pull_common_factors(token* e, int& n, const factor_filter& pull = {});
 // (2*x + 4*y) -> (2*x/2 + 4*y/2)*2;  -2*x - 4*y -> (-2*x/-2 - 4*y/-2)*-2.
 // Rewrites one sum, innermost first. Without any_sum the top-level sum only
 // gives up whole multiples of its smallest coefficient.
-int extract_constant_factor(token* e, int& n, bool any_sum);
+struct constant_factor_options {
+    bool any_sum = false;  // the top-level sum may give up any common constant
+};
+int extract_constant_factor(token* e, int& n, const constant_factor_options& opts = {});
 
 // --- Merging powers in products ----------------------------------------------
 
@@ -41,12 +44,18 @@ int merge_common_exponents(token* e, int& n);
 // a/b*c/d -> a/(b*d)*c;  a/b/c -> a/(b*c), in every product. With
 // unit_divisors every term of every sum also gets a divisor: x + y/z ->
 // x/1 + y/z. Aborts through error_too_big when a divisor 1 would not fit.
-void group_divisors(token* e, int& n, bool unit_divisors);
+struct group_divisors_options {
+    bool unit_divisors = false;  // also x + y/z -> x/1 + y/z
+};
+void group_divisors(token* e, int& n, const group_divisors_options& opts = {});
 
 // a/d1 + b/d2 -> (a/1*d2 + b*d1)/(d1*d2), for every sum inside a quotient or
 // power (any sum with any_sum). Returns 1 when it added a pair; otherwise
 // it removes the divisors 1 it gave the terms and returns 0.
-int add_fractions_pass(token* e, int& n, bool any_sum);
+struct add_fractions_options {
+    bool any_sum = false;  // every sum, not only those inside a quotient or power
+};
+int add_fractions_pass(token* e, int& n, const add_fractions_options& opts = {});
 
 // Adds the first term of the sum at loc (len1 tokens) and the later term at
 // i2 (len2 tokens); L is the level inside the terms. Returns 0 (e untouched)

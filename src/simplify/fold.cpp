@@ -120,6 +120,6 @@ int fold_level(token* e, int& n, int start, int level, bool make_imaginary) {
 
 }  // namespace
 
-int fold_constants(token* e, int& n, bool make_imaginary) {
-    return fold_level(e, n, 0, 1, make_imaginary);
+int fold_constants(token* e, int& n, const fold_options& opts) {
+    return fold_level(e, n, 0, 1, opts.make_imaginary);
 }

@@ -25,7 +25,9 @@ void normalize_to_fixed_point(token* e, int& n) {
     for (;;) {
         poll_interrupt();
         checked_pass(organize(e, n), e, n, "organize");
-        if (checked_pass(fold_constants(e, n, true), e, n, "fold_constants") >= 2) continue;
+        if (checked_pass(fold_constants(e, n, {.make_imaginary = true}), e, n, "fold_constants") >=
+            2)
+            continue;
         if (checked_pass(elim_identities(e, n), e, n, "elim_identities")) continue;
         if (checked_pass(power_of_power(e, n), e, n, "power_of_power")) continue;
         return;
@@ -71,7 +73,8 @@ int elim_loop(token* e, int& n, const elim_options& opts) {
         }
         if (checked_pass(reduce_unit_powers(e, n), e, n, "reduce_unit_powers")) continue;
         if (checked_pass(merge_like_terms(e, n), e, n, "merge_like_terms")) continue;
-        if (checked_pass(extract_constant_factor(e, n, any_sum), e, n, "extract_constant_factor")) {
+        if (checked_pass(extract_constant_factor(e, n, {.any_sum = any_sum}), e, n,
+                         "extract_constant_factor")) {
             continue;
         }
         if (checked_pass(pull_common_divisors(e, n, opts.pull), e, n, "pull_common_divisors"))
@@ -80,7 +83,8 @@ int elim_loop(token* e, int& n, const elim_options& opts) {
             continue;
         if (checked_pass(complex_division(e, n), e, n, "complex_division")) continue;
         if (opts.fractions != fraction_mode::none &&
-            checked_pass(add_fractions_pass(e, n, any_sum), e, n, "add_fractions_pass")) {
+            checked_pass(add_fractions_pass(e, n, {.any_sum = any_sum}), e, n,
+                         "add_fractions_pass")) {
             continue;
         }
         if (opts.merge_exponents &&
@@ -102,7 +106,7 @@ void pull_divisors_loop(token* e, int& n, const factor_filter& pull) {
     do {
         poll_interrupt();
         simp_terms_loop(e, n);
-    } while (checked_pass(extract_constant_factor(e, n, false), e, n, "extract_constant_factor") ||
+    } while (checked_pass(extract_constant_factor(e, n), e, n, "extract_constant_factor") ||
              checked_pass(pull_common_divisors(e, n, pull), e, n, "pull_common_divisors"));
 }
 
@@ -114,6 +118,6 @@ void divisors_elim_loop(token* e, int& n, const factor_filter& pull) {
              checked_pass(div_itself(e, n), e, n, "div_itself") ||
              checked_pass(reduce_unit_powers(e, n), e, n, "reduce_unit_powers") ||
              checked_pass(merge_like_terms(e, n), e, n, "merge_like_terms") ||
-             checked_pass(extract_constant_factor(e, n, false), e, n, "extract_constant_factor") ||
+             checked_pass(extract_constant_factor(e, n), e, n, "extract_constant_factor") ||
              checked_pass(pull_common_divisors(e, n, pull), e, n, "pull_common_divisors"));
 }

@@ -75,11 +75,16 @@ int compare_exprs(const token* e1, int len1, const token* e2, int len2, bool& di
 // unknown op; numeric faults abort with code 2.
 int calc(int16_t& prev_op, double& left, int op, double right);
 
+// What fold_constants does with an even root of a negative constant.
+struct fold_options {
+    bool make_imaginary = false;  // rewrite it with i#; otherwise stop the group there
+};
+
 // Folds every constant found directly at a group's level into the group's
 // first constant, recursively. Returns bit 0 when a pair was folded and bit 1
 // when a power of a negative constant was rewritten with i# (the caller must
 // run it again). Without make_imaginary such a power stops the group's fold.
-int fold_constants(token* e, int& n, bool make_imaginary);
+int fold_constants(token* e, int& n, const fold_options& opts = {});
 
 // Removes arithmetic identities (x+0, x*1, x/1, x^1, x^0, 1^x, 0*x, 0/x) and
 // normalizes signs and constant placement. Returns 1 when it removed

@@ -51,7 +51,7 @@ int uf_times(token* e, int& n) {
             // Factors before divisors: the dividend then stands whole left of
             // the one divide, where protect_numerators can wrap it.
             if (keep_fractions && check_expression(e, n)) organize(e, n);
-            group_divisors(e, n, false);
+            group_divisors(e, n);
             if (keep_fractions) protect_numerators(e, n);
         }
         changed = uf_scan(e, n, UF_KIND_TIMES);

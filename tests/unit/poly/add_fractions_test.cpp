@@ -37,7 +37,7 @@ TEST_F(AddFractionsTest, GroupDivisorsGathersEachProductsDivisors) {
     };
     for (const text_case& c : cases) {
         test_expr e = organized(c.before);
-        group_divisors(e.t, e.n, false);
+        group_divisors(e.t, e.n);
         EXPECT_EQ(expr_to_string(e), c.after) << c.before;
         EXPECT_TRUE(is_valid_expression(e.t, e.n)) << c.before;
     }
@@ -54,7 +54,7 @@ TEST_F(AddFractionsTest, UnitDivisorsGoOnEveryTermOfEverySum) {
     };
     for (const text_case& c : cases) {
         test_expr e = organized(c.before);
-        group_divisors(e.t, e.n, true);
+        group_divisors(e.t, e.n, {.unit_divisors = true});
         EXPECT_EQ(expr_to_string(e), c.after) << c.before;
         EXPECT_TRUE(is_valid_expression(e.t, e.n)) << c.before;
     }
@@ -83,7 +83,7 @@ TEST_F(AddFractionsTest, AddsSumsInsideQuotientsAndPowersOrAnywhereOnRequest) {
     };
     for (const add_case& c : cases) {
         test_expr e = organized(c.before);
-        const int changed = add_fractions_pass(e.t, e.n, c.any_sum);
+        const int changed = add_fractions_pass(e.t, e.n, {.any_sum = c.any_sum});
         EXPECT_EQ(expr_to_string(e), c.after) << c.before;
         EXPECT_EQ(changed, c.changed) << c.before;
         EXPECT_TRUE(is_valid_expression(e.t, e.n)) << c.before;
@@ -109,7 +109,7 @@ TEST_F(AddFractionsTest, GrowthPastTheLimitAbortsAsTooLarge) {
     ASSERT_LT(e.n, MAX_EXPR_TOKENS);
     int code = -1;
     const std::string out =
-        capture_output([&] { code = abort_code_of([&] { add_fractions_pass(e.t, e.n, false); }); });
+        capture_output([&] { code = abort_code_of([&] { add_fractions_pass(e.t, e.n); }); });
     EXPECT_EQ(code, 2);
     EXPECT_EQ(out, "Expression too large.\n");
     EXPECT_LE(e.n, MAX_EXPR_TOKENS);
@@ -143,9 +143,9 @@ TEST_F(AddFractionsTest, PassesKeepTheValueOfRandomExpressions) {
             int code = -1;
             capture_output([&] {
                 code = abort_code_of([&] {
-                    if (mode == 0) group_divisors(e.t, e.n, i % 2 == 0);
-                    if (mode == 1) add_fractions_pass(e.t, e.n, false);
-                    if (mode == 2) add_fractions_pass(e.t, e.n, true);
+                    if (mode == 0) group_divisors(e.t, e.n, {.unit_divisors = i % 2 == 0});
+                    if (mode == 1) add_fractions_pass(e.t, e.n);
+                    if (mode == 2) add_fractions_pass(e.t, e.n, {.any_sum = true});
                 });
             });
             if (code != -1) {

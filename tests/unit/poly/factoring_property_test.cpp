@@ -162,10 +162,10 @@ int factors_of_x(token* e, int& n) {
     return pull_common_factors(e, n, {.var = 'x'});
 }
 int top_multiples(token* e, int& n) {
-    return extract_constant_factor(e, n, false);
+    return extract_constant_factor(e, n);
 }
 int any_sum(token* e, int& n) {
-    return extract_constant_factor(e, n, true);
+    return extract_constant_factor(e, n, {.any_sum = true});
 }
 
 TEST_F(FactoringPropertyTest, MergeLikeTermsKeepsValue) {

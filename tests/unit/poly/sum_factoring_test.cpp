@@ -128,8 +128,10 @@ TEST_F(SumFactoringTest, WalkOrder) {
 }
 
 TEST_F(SumFactoringTest, ExtractConstantFactor) {
-    auto top_multiples = [](token* e, int& n) { return extract_constant_factor(e, n, false); };
-    auto any_sum = [](token* e, int& n) { return extract_constant_factor(e, n, true); };
+    auto top_multiples = [](token* e, int& n) { return extract_constant_factor(e, n); };
+    auto any_sum = [](token* e, int& n) {
+        return extract_constant_factor(e, n, {.any_sum = true});
+    };
     const pass_case top[] = {
         {"2*x+4*y", "((2*x/2)+(4*y/2))*2"},
         {"-2*x-4*y", "((-2*x/-2)-(4*y/-2))*-2"},
@@ -194,15 +196,14 @@ TEST_F(SumFactoringTest, ConstantFactorTokenLimit) {
         return e;
     };
     test_expr fits = sum_with(121);
-    EXPECT_EQ(extract_constant_factor(fits.t, fits.n, false), 1);
+    EXPECT_EQ(extract_constant_factor(fits.t, fits.n), 1);
     EXPECT_EQ(fits.n, 497);
     EXPECT_TRUE(is_valid_expression(fits.t, fits.n));
 
     test_expr full = sum_with(122);
     const std::string before = expr_to_string(full);
     int code = -1;
-    capture_output(
-        [&] { code = abort_code_of([&] { extract_constant_factor(full.t, full.n, false); }); });
+    capture_output([&] { code = abort_code_of([&] { extract_constant_factor(full.t, full.n); }); });
     EXPECT_EQ(code, 2);
     EXPECT_EQ(full.n, 251);
     EXPECT_EQ(expr_to_string(full), before);

@@ -44,7 +44,7 @@ TEST_F(FoldTest, FoldsEveryConstantOfAGroupIntoTheFirst) {
     };
     for (const fold_case& c : cases) {
         test_expr e = organized(c.before);
-        EXPECT_EQ(fold_constants(e.t, e.n, true), c.result) << c.before;
+        EXPECT_EQ(fold_constants(e.t, e.n, {.make_imaginary = true}), c.result) << c.before;
         EXPECT_TRUE(is_valid_expression(e.t, e.n)) << c.before;
         EXPECT_FALSE(domain_error_ok) << c.before;
         organize(e.t, e.n);
@@ -68,14 +68,14 @@ TEST_F(FoldTest, RootsOfNegativeConstants) {
     };
     for (const fold_case& c : cases) {
         test_expr e = organized(c.before);
-        EXPECT_EQ(fold_constants(e.t, e.n, true), c.result) << c.before;
+        EXPECT_EQ(fold_constants(e.t, e.n, {.make_imaginary = true}), c.result) << c.before;
         EXPECT_TRUE(is_valid_expression(e.t, e.n)) << c.before;
         organize(e.t, e.n);
         EXPECT_EQ(expr_to_string(e), c.after) << c.before;
     }
     for (const fold_case& c : cases) {
         test_expr e = organized(c.before);
-        fold_constants(e.t, e.n, false);
+        fold_constants(e.t, e.n);
         organize(e.t, e.n);
         if (c.result == 1) {
             EXPECT_EQ(expr_to_string(e), c.after) << c.before;  // real roots fold regardless
@@ -87,11 +87,11 @@ TEST_F(FoldTest, RootsOfNegativeConstants) {
 
 TEST_F(FoldTest, WithoutMakeImaginaryTheRootStaysAndItsGroupIsNotFolded) {
     test_expr e = organized("(-4)^0.5");
-    EXPECT_EQ(fold_constants(e.t, e.n, false), 0);
+    EXPECT_EQ(fold_constants(e.t, e.n), 0);
     EXPECT_EQ(expr_to_string(e), "-4^0.5");
 
     e = organized("(-4)^(0.25*2)+2+3");
-    EXPECT_EQ(fold_constants(e.t, e.n, false), 1);  // 0.25*2 and 2+3 fold
+    EXPECT_EQ(fold_constants(e.t, e.n), 1);  // 0.25*2 and 2+3 fold
     EXPECT_EQ(expr_to_string(e), "(-4^0.5)+5");
 }
 
@@ -110,13 +110,14 @@ test_expr padded_root(int total) {
 
 TEST_F(FoldTest, ImaginaryFormPastTheLimitIsTooBig) {
     test_expr fits = padded_root(497);
-    EXPECT_EQ(fold_constants(fits.t, fits.n, true), 2);
+    EXPECT_EQ(fold_constants(fits.t, fits.n, {.make_imaginary = true}), 2);
     EXPECT_EQ(fits.n, 499);
 
     test_expr full = padded_root(499);
     int code = 0;
-    const std::string out = capture_output(
-        [&] { code = abort_code_of([&] { fold_constants(full.t, full.n, true); }); });
+    const std::string out = capture_output([&] {
+        code = abort_code_of([&] { fold_constants(full.t, full.n, {.make_imaginary = true}); });
+    });
     EXPECT_EQ(code, 2);
     EXPECT_NE(out.find("too"), std::string::npos) << out;
     EXPECT_EQ(full.n, 499);
@@ -138,8 +139,9 @@ TEST_F(FoldTest, FaultsAbortWithTheirMessages) {
     for (const auto& c : cases) {
         test_expr e = organized(c.text);
         int code = 0;
-        const std::string out =
-            capture_output([&] { code = abort_code_of([&] { fold_constants(e.t, e.n, true); }); });
+        const std::string out = capture_output([&] {
+            code = abort_code_of([&] { fold_constants(e.t, e.n, {.make_imaginary = true}); });
+        });
         EXPECT_EQ(out, c.message) << c.text;
         EXPECT_EQ(code, 2) << c.text;
     }

@@ -90,16 +90,16 @@ std::string complex_quotient(std::mt19937& rng, const expr_options& options) {
 }
 
 int fold_with_imaginary(token* e, int& n) {
-    return fold_constants(e, n, true) != 0;
+    return fold_constants(e, n, {.make_imaginary = true}) != 0;
 }
 int fold_without_imaginary(token* e, int& n) {
-    return fold_constants(e, n, false) != 0;
+    return fold_constants(e, n) != 0;
 }
 
 // The innermost loop's passes in its order, plus the other power rewrites.
 int engine_cycle(token* e, int& n) {
     organize(e, n);
-    int changed = fold_constants(e, n, true) >= 2;
+    int changed = fold_constants(e, n, {.make_imaginary = true}) >= 2;
     changed |= elim_identities(e, n);
     organize(e, n);
     changed |= power_of_power(e, n);

@@ -22,7 +22,7 @@ struct pass_case {
 // Inputs are organized and folded first, as the loops leave them.
 void expect_pass(pass_fn pass, const pass_case& c) {
     test_expr e = organized(c.before);
-    fold_constants(e.t, e.n, true);
+    fold_constants(e.t, e.n, {.make_imaginary = true});
     organize(e.t, e.n);
     EXPECT_EQ(pass(e.t, e.n), c.changed) << c.before;
     EXPECT_TRUE(is_valid_expression(e.t, e.n)) << c.before;
@@ -36,7 +36,7 @@ std::string settled(pass_fn pass, const std::string& text) {
     for (int round = 0; round < 20; round++) {
         int changed = pass(e.t, e.n);
         organize(e.t, e.n);
-        changed |= fold_constants(e.t, e.n, true);
+        changed |= fold_constants(e.t, e.n, {.make_imaginary = true});
         organize(e.t, e.n);
         changed |= elim_identities(e.t, e.n);
         organize(e.t, e.n);
