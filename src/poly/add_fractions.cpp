@@ -169,7 +169,9 @@ int add_fractions_in_group(token* e, int& n, int loc, int level, const void* any
 // anywhere when any is set.
 int add_fractions_at(token* e, int& n, int loc, int level, bool any) {
     if (!any) any = has_real_divisor_or_power(e, n, loc, level);
-    if (visit_subgroups(e, n, loc, level, add_fractions_in_group, &any, true)) return 1;
+    if (visit_subgroups(e, n, loc, level, add_fractions_in_group, &any,
+                        {.first_change_only = true}))
+        return 1;
     if (!any || !is_sum_at(e, n, loc, level)) return 0;
     return add_sum_fractions(e, n, loc, level);
 }

@@ -86,7 +86,8 @@ void divide_out(token* e, int& n, int loc, int level, double c) {
 // 2*x + 4*y -> (2*x/2 + 4*y/2)*2;  -2*x - 4*y -> (-2*x/-2 - 4*y/-2)*-2.
 int extract_in_group(token* e, int& n, int loc, int level, const void* ctx) {
     const bool any_sum = *static_cast<const bool*>(ctx);
-    if (visit_subgroups(e, n, loc, level, extract_in_group, ctx, true)) return 1;
+    if (visit_subgroups(e, n, loc, level, extract_in_group, ctx, {.first_change_only = true}))
+        return 1;
     const int op = group_operator(e, n, loc, level);
     if (op != OP_PLUS && op != OP_MINUS) return 0;
 

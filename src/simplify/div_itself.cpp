@@ -65,7 +65,7 @@ int div_itself_in_group(token* e, int& n, int start, int level, const void*) {
 
 // x*y/x -> 1*y;  x*y/(-1*x) -> -1*y;  a/b*b -> a*1
 int div_itself(token* e, int& n, int start, int level) {
-    int changed = visit_subgroups(e, n, start, level, div_itself_in_group, nullptr, false);
+    int changed = visit_subgroups(e, n, start, level, div_itself_in_group, nullptr);
     for (int r = start + 1; r < n && e[r].level >= level;) {
         if (!is_operator(e[r])) {
             printf("Optimization error.  (div_itself())\n");

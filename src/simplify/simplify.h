@@ -294,11 +294,15 @@ int group_pairs_walk(token* e, int& n, int loc, int level, group_class cls, pair
 // Called on a parenthesized group at its level; 1 when it changed e.
 using group_visitor = int (*)(token* e, int& n, int loc, int level, const void* ctx);
 
+// Whether visit_subgroups goes on after a visit that changed e.
+struct visit_options {
+    bool first_change_only = false;  // stop at the first visit that changed e
+};
+
 // Calls visit on each run deeper than level inside the group at level that
-// starts at loc, left to right, at level+1. Returns 1 when any call did;
-// with first_only it stops at the first such call.
+// starts at loc, left to right, at level+1. Returns 1 when any call did.
 int visit_subgroups(token* e, int& n, int loc, int level, group_visitor visit, const void* ctx,
-                    bool first_only);
+                    const visit_options& opts = {});
 
 // op_code of the first operator at exactly level in the group that starts at
 // loc, or 0 when the group has none (a lone operand).

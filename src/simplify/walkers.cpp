@@ -57,11 +57,11 @@ int group_pairs_walk(token* e, int& n, int loc, int level, group_class cls, pair
         return 1;
     }
     const pair_walk walk{cls, try_pair, ctx};
-    return visit_subgroups(e, n, loc, level, walk_inner_group, &walk, false);
+    return visit_subgroups(e, n, loc, level, walk_inner_group, &walk);
 }
 
 int visit_subgroups(token* e, int& n, int loc, int level, group_visitor visit, const void* ctx,
-                    bool first_only) {
+                    const visit_options& opts) {
     int changed = 0;
     int i = loc;
     while (i < n && e[i].level >= level) {
@@ -73,7 +73,7 @@ int visit_subgroups(token* e, int& n, int loc, int level, group_visitor visit, c
         // read again after the visit, which may have resized it.
         if (visit(e, n, i, level + 1, ctx)) {
             changed = 1;
-            if (first_only) return 1;
+            if (opts.first_change_only) return 1;
         }
         while (i < n && e[i].level > level) i++;
     }
