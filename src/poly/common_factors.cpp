@@ -50,7 +50,13 @@ bool is_mul_operator(const token& t, int level) {
 term_factor term_at(const token* e, int loc, int start, int len) {
     int sign = OP_PLUS;
     if (start != loc) sign = e[start - 1].op_code;
-    return {start, start + len, sign, start, start + len, OP_TIMES, -1};
+    return {.start = start,
+            .end = start + len,
+            .sign = sign,
+            .f_start = start,
+            .f_end = start + len,
+            .f_op = OP_TIMES,
+            .power = -1};
 }
 
 // Points t at its first candidate factor: with whole, the term less a
@@ -315,7 +321,7 @@ int pull_from_term_pair(token* e, int& n, int loc, int i1, int len1, int i2, int
     const bool whole = walk.mode == sum_mode::whole_terms;
     const bool divisors = walk.mode == sum_mode::divisors_only;
     const bool exact = walk.pull.var == VB_EXACT_MATCH;
-    const pair_filter filter{exact ? 0 : walk.pull.var, walk.pull.power, exact};
+    const pair_filter filter{.v = exact ? 0 : walk.pull.var, .d = walk.pull.power, .exact = exact};
     const term_factor t1 = term_at(e, loc, i1, len1);
     const term_factor t2 = term_at(e, loc, i2, len2);
     const int len = combine_terms(e, t1, t2, L, whole, divisors, filter);
@@ -329,7 +335,7 @@ int pull_from_term_pair(token* e, int& n, int loc, int i1, int len1, int i2, int
 // Tries every ordered pair of terms of each sum, outer sums first; inner
 // sums are looked at only when the enclosing one is left unchanged.
 int sum_pairs_walk(token* e, int& n, const factor_filter& pull, sum_mode mode) {
-    const sum_walk walk{pull, mode};
+    const sum_walk walk{.pull = pull, .mode = mode};
     return group_pairs_walk(e, n, 0, 1, group_class::sum, pull_from_term_pair, &walk);
 }
 

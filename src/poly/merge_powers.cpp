@@ -20,8 +20,10 @@ struct power_factor {
 power_factor power_factor_at(const token* e, int start, int len, int L) {
     const int end = start + len;
     const int power = find_power(e, start, end, L);
-    if (power < 0) return {start, end, power, end, 1};
-    return {start, end, power, power, end - power - 1};
+    if (power < 0)
+        return {.start = start, .end = end, .power = power, .base_end = end, .expo_len = 1};
+    return {
+        .start = start, .end = end, .power = power, .base_end = power, .expo_len = end - power - 1};
 }
 
 // Writes the factor's exponent, or the implicit 1.
