@@ -184,3 +184,21 @@ int euclid_gcd_cofactors(const token* p, int len_p, const token* q, int len_q, i
 // sum at the top is kept whole), and with key only those holding key. 0 when
 // nothing is kept or the top is a power or factorial. Uses scratch_expr.
 int keep_sum_factors(int32_t key);
+
+// --- Division simplification passes ------------------------------------------
+
+// (x^2-1)/(x^2+2*x+1) -> (x-1)/(x+1): a sum divisor and a sum factor of one
+// product are replaced by their cofactors over their polynomial GCD, printing
+// "Found polynomial Greatest Common Divisor.  Division simplified.". Factors
+// holding i# are left alone. Returns 1 when it cancelled anything.
+int cancel_common_divisors(token* e, int& n);
+
+struct division_pass_options {
+    bool smart_first = false;  // try smart_div before poly_div
+};
+
+// (x^2+1)/(x-1) -> x+1+2/(x-1) when that is shorter: a sum factor of a
+// product divided by a divisor of it becomes quotient + remainder/divisor
+// (by the base of a divisor base^k, whose exponent then drops by one).
+// Prints which division succeeded. Returns 1 after one substitution.
+int poly_division_pass(token* e, int& n, const division_pass_options& opts = {});
