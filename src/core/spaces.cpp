@@ -64,9 +64,7 @@ void error_too_big() {
 }
 
 void clear_all_spaces() {
-    current_eq = 0;
-    for (int i = 0; i < EQ_SPACE_MAX; i++) eq_left_len[i] = 0;
-    for (bool& flag : sign_used) flag = false;
+    reset_state(RESET_SPACES);
 }
 
 namespace {

@@ -1,5 +1,5 @@
 // Every mutable program-wide variable, grouped by owner. Defined once in
-// state.cpp; reset_session_state() restores what an abort recovery restores.
+// state.cpp, where reset_state() knows the start-up value of each one.
 #pragma once
 
 #include <csignal>
@@ -30,6 +30,7 @@ constexpr int SIGN_FLAG_COUNT = 64;
 extern bool sign_used[SIGN_FLAG_COUNT];
 
 // Relative tolerance of the numeric comparisons; set at start-up.
+constexpr double DEFAULT_EPSILON = 5e-14;
 extern double epsilon;
 
 // --- Session flags ------------------------------------------------------
@@ -61,5 +62,26 @@ extern int next_arg;
 // Set by the Ctrl-C handler only; polled by the loops of the engine.
 extern volatile std::sig_atomic_t interrupt_requested;
 
-// Restores the flags an abort must not leave behind (not the stored spaces).
-void reset_session_state();
+// --- Reset ---------------------------------------------------------------
+// The groups of state reset_state() can restore to their start-up values.
+// Allocation (the arrays, eq_space_count) and the program arguments are set
+// once at start-up and are never reset.
+struct reset_parts {
+    bool spaces = false;        // every space empty, space 1 current, sign flags clear
+    bool engine_modes = false;  // domain_error_ok, sign_wildcard, keep_fractions,
+                                // high_precision, and out_file back to stdout
+    bool work = false;          // work buffer counts, comparison and gcd results
+    bool settings = false;      // unfactor setting, debug level, colour, epsilon
+    bool line = false;          // the typed line's fault, column and caret; Ctrl-C
+};
+
+// What an abort must not leave behind: the stored equations stay.
+constexpr reset_parts RESET_AFTER_ABORT = {.engine_modes = true};
+// The clear all command: the spaces only; settings last until changed.
+constexpr reset_parts RESET_SPACES = {.spaces = true};
+// Everything, as at start-up: a new session for tests and the fuzz target.
+constexpr reset_parts RESET_EVERYTHING = {
+    .spaces = true, .engine_modes = true, .work = true, .settings = true, .line = true};
+
+// Restores the chosen groups. An output stream other than stdout is closed.
+void reset_state(const reset_parts& parts);
