@@ -114,9 +114,13 @@ int run_editor(const char* name) {
     }
     release_spaces();
     printf("Running \"%s\"....\n", EDIT_BATCH);
-    char* const argv[] = {const_cast<char*>(comspec), const_cast<char*>("/c"),
-                          const_cast<char*>(EDIT_BATCH), const_cast<char*>(name),
-                          own_path(), color_argument(), nullptr};
+    char* const argv[] = {const_cast<char*>(comspec),
+                          const_cast<char*>("/c"),
+                          const_cast<char*>(EDIT_BATCH),
+                          const_cast<char*>(name),
+                          own_path(),
+                          color_argument(),
+                          nullptr};
     hand_over(path, argv);
     printf("Cannot execute command interpreter.  errno = %d\n", errno);
     exit(1);

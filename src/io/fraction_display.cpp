@@ -194,9 +194,9 @@ int find_split(const token* right, int right_n, int first_width) {
     while (first_width + part >= DISPLAY_WIDTH && split > 0) {
         do {
             split--;
-        } while (split > 0 && !(right[split].kind == TOK_OPERATOR && right[split].level == 1 &&
-                                right[split].op_code != OP_DIVIDE &&
-                                right[split].op_code != OP_FACTORIAL));
+        } while (split > 0 &&
+                 !(right[split].kind == TOK_OPERATOR && right[split].level == 1 &&
+                   right[split].op_code != OP_DIVIDE && right[split].op_code != OP_FACTORIAL));
         part = fraction_line(right, split, false, 0, 0, 1, t, b);
     }
     fraction_top = std::max(fraction_top, t);
@@ -298,8 +298,9 @@ int display_fraction_eq(int space) {
     fputc('\n', out_file);
     if (first_width + part_width >= DISPLAY_WIDTH || rest_width >= DISPLAY_WIDTH) {
         if (out_file == stdout) {
-            printf("Equation number %d is too wide to display properly.  Using single line format.\n",
-                   space + 1);
+            printf(
+                "Equation number %d is too wide to display properly.  Using single line format.\n",
+                space + 1);
         } else {
             printf("Equation number %d is too wide to print.  Using single line format.\n",
                    space + 1);
