@@ -35,6 +35,10 @@ bool has_var(const token* e, int n, int32_t v);
 // Start-up allocation of the seven spaces and scratch_expr; exits on failure.
 void alloc_spaces();
 
+// Frees every space before the program hands itself over to another one;
+// nothing may use the spaces afterwards.
+void release_spaces();
+
 // Index of an empty space (current first, then upward with wrap-around);
 // prints the storage messages and aborts with code 3 when all are in use.
 int next_empty_space();

@@ -85,3 +85,14 @@ void mark_sign_vars() {
         mark_side(eq_right[i], eq_right_len[i]);
     }
 }
+
+void release_spaces() {
+    for (int i = 0; i < eq_space_count; i++) {
+        free(eq_left[i]);
+        free(eq_right[i]);
+        eq_left[i] = nullptr;
+        eq_right[i] = nullptr;
+        eq_left_len[i] = 0;
+    }
+    eq_space_count = 0;
+}

@@ -34,9 +34,17 @@ constinit bool high_precision = false;
 constinit bool ansi_color = false;
 constinit int debug_level = 0;
 
+constinit int fraction_print_line = 0;
+constinit int fraction_column = 0;
+constinit int fraction_top = 0;
+constinit int fraction_bottom = 0;
+
 constinit int program_argc = 0;
 constinit char** program_argv = nullptr;
 constinit int next_arg = 1;
+constinit bool color_option_given = false;
+
+constinit int read_depth = 0;
 
 volatile std::sig_atomic_t interrupt_requested = 0;
 

@@ -53,10 +53,24 @@ extern bool high_precision;  // constants with 20 digits instead of 14
 extern bool ansi_color;      // colour escapes by depth
 extern int debug_level;      // set by the debug command
 
+// --- Fraction display ---------------------------------------------------
+// One fraction-format display at a time: display_fraction_eq sets them up,
+// fraction_line writes only what falls on fraction_print_line. Line 0 is the
+// equation's main line, numerators above it, denominators below.
+extern int fraction_print_line;  // the output line being written
+extern int fraction_column;      // characters already written on it
+extern int fraction_top;         // highest line the equation uses
+extern int fraction_bottom;      // lowest line the equation uses
+
 // --- Program arguments --------------------------------------------------
 extern int program_argc;
 extern char** program_argv;
 extern int next_arg;
+extern bool color_option_given;  // "-c" was on the command line (passed on at hand-over)
+
+// --- Files being read ---------------------------------------------------
+// Nesting depth of the read command; each read puts it back when it ends.
+extern int read_depth;
 
 // --- Interrupt ----------------------------------------------------------
 // Set by the Ctrl-C handler only; polled by the loops of the engine.
