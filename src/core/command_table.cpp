@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "calculus/calculus.h"
 #include "commands/commands.h"
 #include "core/core.h"
 #include "files/files.h"
@@ -29,7 +30,7 @@ const command_row command_table[COMMAND_COUNT] = {
      "Copy the specified or current equation to the next empty eq. space."},
     {"debug", debug_cmd, "<debug level number>",
      "Display intermediate equations (levels 1 and 2)."},
-    {"derivative", not_available_cmd, "[<variable>]",
+    {"derivative", derivative, "[<variable>]",
      "Compute the derivative of current eq. with respect to variable."},
     {"edit", edit_cmd, "[<file name>]", "Edit your equations or an input file."},
     {"eliminate", not_available_cmd, "[<variable> [using <equation number>]]",

@@ -46,6 +46,9 @@ int next_empty_space();
 // What a command prints for an empty equation space.
 constexpr char UNDEFINED_EQUATION[] = "Undefined equation.\n";
 
+// What a command prints when the variable it was given is not in the equation.
+constexpr char VARIABLE_NOT_FOUND[] = "Variable not found.\n";
+
 // Prints the too-large message and aborts with code 2.
 [[noreturn]] void error_too_big();
 

@@ -29,6 +29,14 @@ constinit bool unfactor_numerators = false;
 constinit bool numerators_only = false;
 constinit int gcd_steps = 0;
 
+constinit bool polynomial_mode = false;
+
+constinit double trial_value = 0.0;
+constinit double trial_limit = 0.0;
+double prime_base[PRIME_TABLE_SIZE];
+int16_t prime_power[PRIME_TABLE_SIZE];
+constinit int16_t prime_count = 0;
+
 FILE* out_file = stdout;
 constinit bool high_precision = false;
 constinit bool ansi_color = false;
@@ -70,6 +78,7 @@ void reset_engine_modes() {
     sign_wildcard = false;
     keep_fractions = true;
     high_precision = false;
+    polynomial_mode = false;
     reset_output_stream();
 }
 

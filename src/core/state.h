@@ -3,6 +3,7 @@
 #pragma once
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 
 #include "core/token.h"
@@ -46,6 +47,21 @@ extern bool keep_fractions;       // unfactoring leaves fractions alone
 extern bool unfactor_numerators;  // the unfactor command's setting
 extern bool numerators_only;      // the mode the unfactoring routines read
 extern int gcd_steps;             // remainder steps of the last gcd() call
+
+// --- Calculus -------------------------------------------------------------
+// Held by differentiate for one call (restored on the way out, also by an
+// abort); read by its worker at every level.
+extern bool polynomial_mode;
+
+// --- Integer factoring ----------------------------------------------------
+// The factors of the last number factor_one_int took; overwritten by the
+// next call, so callers read them straight away.
+constexpr int PRIME_TABLE_SIZE = 64;
+extern double trial_value;  // what is left to factor
+extern double trial_limit;  // the trial divisors stop past this
+extern double prime_base[PRIME_TABLE_SIZE];
+extern int16_t prime_power[PRIME_TABLE_SIZE];
+extern int16_t prime_count;
 
 // --- Display options ----------------------------------------------------
 extern FILE* out_file;       // expression text goes here; stdout unless redirected
