@@ -38,6 +38,9 @@ constinit int program_argc = 0;
 constinit char** program_argv = nullptr;
 constinit int next_arg = 1;
 
+constinit bool quiet_faults = false;
+constinit fault_kind last_fault = fault_kind::none;
+
 volatile std::sig_atomic_t interrupt_requested = 0;
 
 void reset_session_state() {
@@ -45,4 +48,6 @@ void reset_session_state() {
     sign_wildcard = false;
     keep_fractions = true;
     high_precision = false;
+    quiet_faults = false;
+    last_fault = fault_kind::none;
 }
