@@ -82,8 +82,7 @@ void math_error(math_fault kind) {
             report_fault(fault_kind::out_of_range, "Total loss of significance in constant!\n");
             break;
         case math_fault::partial_loss:
-            report_fault(fault_kind::out_of_range,
-                         "Partial loss of significance in constant!\n");
+            report_fault(fault_kind::out_of_range, "Partial loss of significance in constant!\n");
             break;
     }
     abort_to_prompt(ABORT_ERROR);

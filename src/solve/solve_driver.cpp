@@ -585,11 +585,11 @@ int solve_space(int want_space, int eq) {
     const equation_copy before(eq);
     int result;
     if (on_left) {
-        result = solve_for(want, want_len, eq_left[eq], eq_left_len[eq], eq_right[eq],
-                           eq_right_len[eq]);
+        result =
+            solve_for(want, want_len, eq_left[eq], eq_left_len[eq], eq_right[eq], eq_right_len[eq]);
     } else {
-        result = solve_for(want, want_len, eq_right[eq], eq_right_len[eq], eq_left[eq],
-                           eq_left_len[eq]);
+        result =
+            solve_for(want, want_len, eq_right[eq], eq_right_len[eq], eq_left[eq], eq_left_len[eq]);
     }
     eq_left_len[want_space] = 0;
     if (!result) {

@@ -70,8 +70,10 @@ TEST_F(CheckRootsTest, FlagsTheCombinationsThatFail) {
         {"999999.999999", "x^2-1000000*x+1", "0", {}},
         // e# and p# are numbers too.
         {"p#", "x/p#", "1", {}},
-        {"e#", "x", "3", {"Check: x = 2.718281828459 does not satisfy the original equation.",
-                          NO_VALUE}},
+        {"e#",
+         "x",
+         "3",
+         {"Check: x = 2.718281828459 does not satisfy the original equation.", NO_VALUE}},
         // Another variable: nothing to judge.
         {"y", "x", "3", {}},
         {"3", "x+y", "4", {}},
@@ -272,9 +274,9 @@ void check_family(equation (*make)(std::mt19937&), unsigned seed, tally& seen) {
                                  (said.find("undefined at x = ") != std::string::npos &&
                                   said.find(label + ".\n") != std::string::npos);
             EXPECT_NE(flagged, satisfies(before, value))
-                << text_of(before) << ", x = "
-                << expr_to_string(solution.data(), static_cast<int>(solution.size())) << label
-                << "\n"
+                << text_of(before)
+                << ", x = " << expr_to_string(solution.data(), static_cast<int>(solution.size()))
+                << label << "\n"
                 << said;
             (flagged ? seen.flagged : seen.accepted)++;
         }
