@@ -30,6 +30,11 @@ void remove_tokens(token* e, int& n, int at, int count);
 // 1 when a variable token of e[0..n) has var_code v.
 bool has_var(const token* e, int n, int32_t v);
 
+// Replaces every variable token of e whose code is code by a copy of value
+// (value_len > 0), raised by the replaced token's level so that each copy is
+// a group of its own. Aborts through error_too_big before passing the limit.
+void substitute_var(token* e, int& n, int32_t code, const token* value, int value_len);
+
 // --- Equation spaces ----------------------------------------------------
 
 // Start-up allocation of the seven spaces and scratch_expr; exits on failure.
@@ -89,6 +94,11 @@ void reset_after_abort();
 
 // Prints what the command loop prints for an abort code (nothing for 3).
 void print_abort_message(int code);
+
+// Prints the message of a numeric fault (or of the too-large error) unless
+// quiet_faults is set, and notes its kind in last_fault. The caller aborts
+// right after.
+void report_fault(fault_kind kind, const char* message);
 
 // Floating-point faults found by checking results instead of trapping.
 [[noreturn]] void fp_invalid();         // "Floating point value invalid!"

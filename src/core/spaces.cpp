@@ -59,7 +59,7 @@ int next_empty_space() {
 }
 
 void error_too_big() {
-    printf("Expression too large.\n");
+    report_fault(fault_kind::out_of_range, "Expression too large.\n");
     abort_to_prompt(ABORT_ERROR);
 }
 

@@ -54,6 +54,9 @@ constinit bool color_option_given = false;
 
 constinit int read_depth = 0;
 
+constinit bool quiet_faults = false;
+constinit fault_kind last_fault = fault_kind::none;
+
 volatile std::sig_atomic_t interrupt_requested = 0;
 
 namespace {
@@ -79,6 +82,8 @@ void reset_engine_modes() {
     keep_fractions = true;
     high_precision = false;
     polynomial_mode = false;
+    quiet_faults = false;
+    last_fault = fault_kind::none;
     reset_output_stream();
 }
 

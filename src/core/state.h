@@ -88,6 +88,19 @@ extern bool color_option_given;  // "-c" was on the command line (passed on at h
 // Nesting depth of the read command; each read puts it back when it ends.
 extern int read_depth;
 
+// --- Quiet evaluation -------------------------------------------------
+// Set for one evaluation at a time by the root check: the numeric faults and
+// the too-large error then abort without printing their messages, and every
+// such fault notes its kind in last_fault for the check to read. The reset
+// turns quiet_faults off and last_fault back to none.
+enum class fault_kind {
+    none,
+    undefined,     // division by zero or an invalid operation
+    out_of_range,  // overflow, a factorial without a value, too large
+};
+extern bool quiet_faults;
+extern fault_kind last_fault;
+
 // --- Interrupt ----------------------------------------------------------
 // Set by the Ctrl-C handler only; polled by the loops of the engine.
 extern volatile std::sig_atomic_t interrupt_requested;
