@@ -61,15 +61,6 @@ int next_sign_var(int32_t& code);
 
 // Shared by the solver's files.
 
-// Lets unfactoring multiply out fractions too for its lifetime; fractions are
-// kept again on any exit, an abort included.
-struct fractions_expanded {
-    fractions_expanded() { keep_fractions = false; }
-    ~fractions_expanded() { keep_fractions = true; }
-    fractions_expanded(const fractions_expanded&) = delete;
-    fractions_expanded& operator=(const fractions_expanded&) = delete;
-};
-
 // 1 when the base of the power at op (the tokens before it at its level or
 // deeper) holds v.
 bool base_has_var(const token* e, int op, int32_t v);
