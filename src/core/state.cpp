@@ -38,6 +38,11 @@ constinit int program_argc = 0;
 constinit char** program_argv = nullptr;
 constinit int next_arg = 1;
 
+constinit console_kind console = console_kind::undecided;
+constinit char* edited_line = nullptr;
+constinit bool edited_line_ready = false;
+constinit char history_path[HISTORY_PATH_SIZE] = {};
+
 volatile std::sig_atomic_t interrupt_requested = 0;
 
 void reset_session_state() {
