@@ -57,6 +57,11 @@ constinit int read_depth = 0;
 constinit bool quiet_faults = false;
 constinit fault_kind last_fault = fault_kind::none;
 
+constinit console_kind console = console_kind::undecided;
+constinit char* edited_line = nullptr;
+constinit bool edited_line_ready = false;
+constinit char history_path[HISTORY_PATH_SIZE] = {};
+
 volatile std::sig_atomic_t interrupt_requested = 0;
 
 namespace {

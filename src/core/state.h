@@ -101,6 +101,17 @@ enum class fault_kind {
 extern bool quiet_faults;
 extern fault_kind last_fault;
 
+// --- Console -------------------------------------------------------------
+// Written by the input routine only: whether lines are edited at a terminal
+// (decided at the first line read), the line readline hands back, and the
+// history file (empty when none). Nothing here is reset during a session.
+enum class console_kind { undecided, plain, terminal };
+extern console_kind console;
+extern char* edited_line;       // malloc'd by readline; nullptr at end of input
+extern bool edited_line_ready;  // readline has finished the current line
+constexpr int HISTORY_PATH_SIZE = 4096;
+extern char history_path[HISTORY_PATH_SIZE];
+
 // --- Interrupt ----------------------------------------------------------
 // Set by the Ctrl-C handler only; polled by the loops of the engine.
 extern volatile std::sig_atomic_t interrupt_requested;
