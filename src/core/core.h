@@ -30,10 +30,19 @@ void remove_tokens(token* e, int& n, int at, int count);
 // 1 when a variable token of e[0..n) has var_code v.
 bool has_var(const token* e, int n, int32_t v);
 
+// Replaces every variable token of e whose code is code by a copy of value
+// (value_len > 0), raised by the replaced token's level so that each copy is
+// a group of its own. Aborts through error_too_big before passing the limit.
+void substitute_var(token* e, int& n, int32_t code, const token* value, int value_len);
+
 // --- Equation spaces ----------------------------------------------------
 
 // Start-up allocation of the seven spaces and scratch_expr; exits on failure.
 void alloc_spaces();
+
+// Frees every space before the program hands itself over to another one;
+// nothing may use the spaces afterwards.
+void release_spaces();
 
 // Index of an empty space (current first, then upward with wrap-around);
 // prints the storage messages and aborts with code 3 when all are in use.
@@ -41,6 +50,9 @@ int next_empty_space();
 
 // What a command prints for an empty equation space.
 constexpr char UNDEFINED_EQUATION[] = "Undefined equation.\n";
+
+// What a command prints when the variable it was given is not in the equation.
+constexpr char VARIABLE_NOT_FOUND[] = "Variable not found.\n";
 
 // Prints the too-large message and aborts with code 2.
 [[noreturn]] void error_too_big();
@@ -91,6 +103,11 @@ void reset_after_abort();
 
 // Prints what the command loop prints for an abort code (nothing for 3).
 void print_abort_message(int code);
+
+// Prints the message of a numeric fault (or of the too-large error) unless
+// quiet_faults is set, and notes its kind in last_fault. The caller aborts
+// right after.
+void report_fault(fault_kind kind, const char* message);
 
 // Floating-point faults found by checking results instead of trapping.
 [[noreturn]] void fp_invalid();         // "Floating point value invalid!"

@@ -33,10 +33,7 @@ bool holds_normal_variable(const token* e, int n) {
 
 // A line that names a variable (or 0) alone asks to solve the current equation.
 int solve_request(int space) {
-    if (solve_space(space, current_eq)) {
-        list_eq(current_eq);
-        return 1;
-    }
+    if (solve_space(space, current_eq)) return 1;
     input_fault = false;
     return 0;
 }
