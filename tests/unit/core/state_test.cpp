@@ -83,11 +83,13 @@ const std::vector<covered_var>& covered_vars() {
     return vars;
 }
 
-// Set once at start-up (allocation, arguments) or scratch contents that no
-// reader trusts across operations.
-const std::set<std::string> never_reset = {"eq_left",      "eq_right",     "eq_space_count",
-                                           "work_a",       "work_b",       "scratch_expr",
-                                           "program_argc", "program_argv", "next_arg"};
+// Set once at start-up (allocation, arguments, the console found at the
+// first line read) or scratch contents that no reader trusts across
+// operations (the line readline hands over).
+const std::set<std::string> never_reset = {
+    "eq_left",      "eq_right",          "eq_space_count", "work_a",   "work_b",
+    "scratch_expr", "program_argc",      "program_argv",   "next_arg", "console",
+    "edited_line",  "edited_line_ready", "history_path"};
 
 void change_all() {
     for (const covered_var& v : covered_vars()) v.change();
