@@ -11,11 +11,7 @@ void abort_to_prompt(int code, bool interrupted) {
 }
 
 void reset_after_abort() {
-    reset_session_state();
-    if (out_file != stdout) {
-        if (out_file != nullptr) fclose(out_file);
-        out_file = stdout;
-    }
+    reset_state(RESET_AFTER_ABORT);
     for (int i = 0; i < eq_space_count; i++) {
         if (eq_right_len[i] <= 0) eq_left_len[i] = 0;
     }

@@ -40,12 +40,19 @@ void substitute_var(token* e, int& n, int32_t code, const token* value, int valu
 // Start-up allocation of the seven spaces and scratch_expr; exits on failure.
 void alloc_spaces();
 
+// Frees every space before the program hands itself over to another one;
+// nothing may use the spaces afterwards.
+void release_spaces();
+
 // Index of an empty space (current first, then upward with wrap-around);
 // prints the storage messages and aborts with code 3 when all are in use.
 int next_empty_space();
 
 // What a command prints for an empty equation space.
 constexpr char UNDEFINED_EQUATION[] = "Undefined equation.\n";
+
+// What a command prints when the variable it was given is not in the equation.
+constexpr char VARIABLE_NOT_FOUND[] = "Variable not found.\n";
 
 // Prints the too-large message and aborts with code 2.
 [[noreturn]] void error_too_big();

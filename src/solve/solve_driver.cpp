@@ -544,7 +544,7 @@ int solve_for(const token* want, int want_len, token* side1, int& side1_len, tok
     if (r.want.kind == TOK_VARIABLE) {
         r.v = r.want.var_code;
         if (!has_var(work_a, work_a_len, r.v) && !has_var(work_b, work_b_len, r.v)) {
-            printf("Variable not found.\n");
+            printf("%s", VARIABLE_NOT_FOUND);
             return 0;
         }
     } else {
