@@ -27,11 +27,12 @@ int next_code_above(const token* e, int n, int32_t after, int32_t& code) {
 // input.
 int read_value(int32_t code) {
     char line[LINE_BUFFER_SIZE];
+    char name[VAR_NAME_SIZE];
+    format_var(code, name);
+    char prompt[VAR_NAME_SIZE + 16];
+    snprintf(prompt, sizeof prompt, "Enter %s: ", name);
     for (;;) {
-        input_column = printf("Enter ");
-        input_column += print_var(code, true);
-        input_column += printf(": ");
-        const int got = read_input_line(line);
+        const int got = read_input_line(line, {.prompt = prompt});
         if (got == 0) return 0;
         if (got < 0) continue;
         to_lower(line);

@@ -57,6 +57,11 @@ constinit int read_depth = 0;
 constinit bool quiet_faults = false;
 constinit fault_kind last_fault = fault_kind::none;
 
+constinit console_kind console = console_kind::undecided;
+constinit char* edited_line = nullptr;
+constinit bool edited_line_ready = false;
+constinit char history_path[HISTORY_PATH_SIZE] = {};
+
 volatile std::sig_atomic_t interrupt_requested = 0;
 
 namespace {
@@ -81,9 +86,9 @@ void reset_engine_modes() {
     sign_wildcard = false;
     keep_fractions = true;
     high_precision = false;
+    polynomial_mode = false;
     quiet_faults = false;
     last_fault = fault_kind::none;
-    polynomial_mode = false;
     reset_output_stream();
 }
 
@@ -107,6 +112,7 @@ void reset_line() {
     input_column = 0;
     caret_enabled = false;
     interrupt_requested = 0;
+    read_depth = 0;
 }
 
 }  // namespace

@@ -91,8 +91,8 @@ extern int read_depth;
 // --- Quiet evaluation -------------------------------------------------
 // Set for one evaluation at a time by the root check: the numeric faults and
 // the too-large error then abort without printing their messages, and every
-// such fault notes its kind in last_fault for the check to read. The reset of
-// the engine modes turns quiet_faults off and last_fault back to none.
+// such fault notes its kind in last_fault for the check to read. The reset
+// turns quiet_faults off and last_fault back to none.
 enum class fault_kind {
     none,
     undefined,     // division by zero or an invalid operation
@@ -100,6 +100,17 @@ enum class fault_kind {
 };
 extern bool quiet_faults;
 extern fault_kind last_fault;
+
+// --- Console -------------------------------------------------------------
+// Written by the input routine only: whether lines are edited at a terminal
+// (decided at the first line read), the line readline hands back, and the
+// history file (empty when none). Nothing here is reset during a session.
+enum class console_kind { undecided, plain, terminal };
+extern console_kind console;
+extern char* edited_line;       // malloc'd by readline; nullptr at end of input
+extern bool edited_line_ready;  // readline has finished the current line
+constexpr int HISTORY_PATH_SIZE = 4096;
+extern char history_path[HISTORY_PATH_SIZE];
 
 // --- Interrupt ----------------------------------------------------------
 // Set by the Ctrl-C handler only; polled by the loops of the engine.
@@ -112,11 +123,12 @@ extern volatile std::sig_atomic_t interrupt_requested;
 struct reset_parts {
     bool spaces = false;        // every space empty, space 1 current, sign flags clear
     bool engine_modes = false;  // domain_error_ok, sign_wildcard, keep_fractions,
-                                // high_precision, quiet faults off, and out_file
-                                // back to stdout
+                                // high_precision, polynomial_mode, quiet faults,
+                                // and out_file back to stdout
     bool work = false;          // work buffer counts, comparison and gcd results
     bool settings = false;      // unfactor setting, debug level, colour, epsilon
-    bool line = false;          // the typed line's fault, column and caret; Ctrl-C
+    bool line = false;          // the typed line's fault, column and caret; Ctrl-C;
+                                // the read nesting depth
 };
 
 // What an abort must not leave behind: the stored equations stay.

@@ -99,15 +99,6 @@ void check_roots(int32_t v, const token* solution, int solution_len, const token
 
 // Shared by the solver's files.
 
-// Lets unfactoring multiply out fractions too for its lifetime; fractions are
-// kept again on any exit, an abort included.
-struct fractions_expanded {
-    fractions_expanded() { keep_fractions = false; }
-    ~fractions_expanded() { keep_fractions = true; }
-    fractions_expanded(const fractions_expanded&) = delete;
-    fractions_expanded& operator=(const fractions_expanded&) = delete;
-};
-
 // Where the left operand of the power or factorial at op starts: the tokens
 // before op at its level or deeper.
 int operand_before(const token* e, int op);
