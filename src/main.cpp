@@ -37,6 +37,8 @@ int main(int argc, char** argv) {
         // The tutorial is not built yet: without arguments, behave like "-".
         if (next_arg < argc && strcmp(argv[next_arg], "-") == 0) next_arg++;
         run_interpreter();
+    } catch (const program_end& end) {
+        return finish_program(end);
     } catch (...) {
         // Aborts never get here: the interpreter catches them around the
         // argument files and around every line.

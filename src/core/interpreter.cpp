@@ -18,6 +18,40 @@ void empty_space(int space) {
     eq_right_len[space] = 0;
 }
 
+// Empties a space when the scope ends, whether by return or by an abort,
+// unless keep() was called: what the line put there does not survive it.
+struct space_emptier {
+    int space;
+    bool kept = false;
+    void keep() { kept = true; }
+    ~space_emptier() {
+        if (!kept) empty_space(space);
+    }
+};
+
+// A stored equation that a "#n ..." line would replace. It is set aside and
+// put back when the scope ends unless the space then holds a complete new
+// equation, so a typo, an abort or a line that stores nothing (a solve
+// request, a bare expression) never costs the user the old one.
+struct replaced_equation {
+    int space;
+    int left_n;
+    int right_n;
+    token left[MAX_EXPR_TOKENS];
+    token right[MAX_EXPR_TOKENS];
+    explicit replaced_equation(int s) : space(s), left_n(eq_left_len[s]), right_n(eq_right_len[s]) {
+        block_move(left, eq_left[space], left_n);
+        block_move(right, eq_right[space], right_n);
+    }
+    ~replaced_equation() {
+        if (eq_left_len[space] > 0 && eq_right_len[space] > 0) return;
+        block_move(eq_left[space], left, left_n);
+        block_move(eq_right[space], right, right_n);
+        eq_left_len[space] = left_n;
+        eq_right_len[space] = right_n;
+    }
+};
+
 bool is_solve_target(const token* e, int n) {
     if (n != 1) return false;
     return e[0].kind == TOK_VARIABLE || (e[0].kind == TOK_CONSTANT && e[0].number == 0.0);
@@ -49,6 +83,7 @@ struct current_eq_scope {
 
 // A line holding only an expression: its value when it is numeric.
 int bare_expression(int space) {
+    space_emptier emptier{space};  // stores nothing, however the line ends
     if (eq_right_len[space] == 0) {
         block_move(eq_right[space], eq_left[space], eq_left_len[space]);
         eq_right_len[space] = eq_left_len[space];
@@ -58,15 +93,11 @@ int bare_expression(int space) {
     if (holds_normal_variable(eq_right[space], eq_right_len[space])) {
         printf("Please enter a command or an equation with one equals sign\n");
         printf("or a variable to solve for or type \"help\" for a list of commands.\n");
-        empty_space(space);
         return 0;
     }
-    {
-        current_eq_scope scope(space);
-        char no_args[] = "";
-        calculate(no_args);
-    }
-    empty_space(space);
+    current_eq_scope scope(space);
+    char no_args[] = "";
+    calculate(no_args);
     return 1;
 }
 
@@ -74,20 +105,14 @@ int bare_expression(int space) {
 // normalization only). A line whose simplification aborts keeps nothing: the
 // guard empties the space on the way out.
 void simplify_entered(int space, bool organize_only) {
-    struct empty_on_abort {
-        int space;
-        bool done = false;
-        ~empty_on_abort() {
-            if (!done) empty_space(space);
-        }
-    } guard{space};
+    space_emptier guard{space};
     if (organize_only) {
         organize(eq_left[space], eq_left_len[space]);
         organize(eq_right[space], eq_right_len[space]);
     } else {
         simplify_entry_space(space);
     }
-    guard.done = true;
+    guard.keep();
 }
 
 // Parses "left = right" from text into the space; 0 after a parse error.
@@ -160,7 +185,10 @@ int select_space(char* line, char* p) {
         printf("Not a valid equation!\n");
         return 0;
     }
-    return enter_equation(line, p, static_cast<int>(space), organize_only);
+    const int target = static_cast<int>(space);
+    if (eq_left_len[target] <= 0) return enter_equation(line, p, target, organize_only);
+    replaced_equation old(target);
+    return enter_equation(line, p, target, organize_only);
 }
 
 int run_command(char* line, char* word_end, const command_row& row) {
@@ -222,19 +250,23 @@ void default_color() {
     if (ansi_color) printf("\033[0m\033[%dm", color_table[0]);
 }
 
-int read_input_line(char* buf) {
-    fflush(stdout);
+namespace {
+
+// Reads characters up to the line end into buf, keeping at most the buffer's
+// worth. Returns the length, or -1 at end of input before any character.
+int read_line_into(char* buf, bool& too_long) {
+    interruptible_input wait;
     int length = 0;
-    bool too_long = false;
+    too_long = false;
     for (;;) {
-        const int c = getc(stdin);
+        const int c = getc(in_file);
         if (c == EOF) {
-            if (ferror(stdin) && errno == EINTR) {
-                clearerr(stdin);
+            if (ferror(in_file) && errno == EINTR) {
+                clearerr(in_file);
                 poll_interrupt();
                 continue;
             }
-            if (length == 0 && !too_long) return 0;
+            if (length == 0 && !too_long) return -1;
             break;
         }
         if (c == '\n') break;
@@ -245,6 +277,42 @@ int read_input_line(char* buf) {
         }
     }
     buf[length] = '\0';
+    return length;
+}
+
+void report_line_failure() {
+    fputs(input_fault ? "Hit F3 to edit command line.\n" : "Command returned with error.\n",
+          stdout);
+}
+
+}  // namespace
+
+bool output_written() {
+    errno = 0;
+    if (fflush(stdout) == 0 && !ferror(stdout)) return true;
+    const int reason = errno;
+    if (reason != 0) {
+        fprintf(stderr, "tarquel: write error: %s\n", strerror(reason));
+    } else {
+        fprintf(stderr, "tarquel: write error\n");
+    }
+    return false;
+}
+
+int read_input_line(char* buf, read_options options) {
+    // Checked at every prompt: a session whose output goes nowhere must not
+    // go on computing for no one.
+    if (!output_written()) quit_program(1);
+    // An interrupt belongs to the work that was running when it came. One
+    // that nothing consumed (list and help output do not poll) must not
+    // abort the line typed next. Dropped only now that the prompt has been
+    // written, since that write may be where it was noticed.
+    if (options.drop_stale_interrupt) interrupt_requested = 0;
+    bool too_long = false;
+    const int length = read_line_into(buf, too_long);
+    if (length < 0) return 0;
+    // Ctrl-C while the line was typed belongs to the typing: the line goes.
+    poll_interrupt();
     if (too_long) {
         buf[0] = '\0';
         printf("Error: Input line longer than %d characters; line ignored.\n",
@@ -252,6 +320,21 @@ int read_input_line(char* buf) {
         return -1;
     }
     return 1;
+}
+
+std::optional<abort_signal> command_loop_step() {
+    char line[LINE_BUFFER_SIZE];
+    try {
+        input_column = printf("%d%s", current_eq + 1, "-> ");
+        const int got = read_input_line(line, {.drop_stale_interrupt = true});
+        if (got == 0) quit_program();
+        if (got > 0 && process_line(line) == 0) report_line_failure();
+    } catch (const abort_signal& a) {
+        reset_after_abort();
+        print_abort_message(a.code);
+        return a;
+    }
+    return std::nullopt;
 }
 
 void run_interpreter() {
@@ -268,21 +351,5 @@ void run_interpreter() {
         print_abort_message(a.code);
     }
     install_interrupt_handler();
-    char line[LINE_BUFFER_SIZE];
-    for (;;) {
-        try {
-            input_column = printf("%d%s", current_eq + 1, "-> ");
-            const int got = read_input_line(line);
-            if (got == 0) quit_program();
-            if (got < 0) continue;
-            if (process_line(line) == 0) {
-                fputs(input_fault ? "Hit F3 to edit command line.\n"
-                                  : "Command returned with error.\n",
-                      stdout);
-            }
-        } catch (const abort_signal& a) {
-            reset_after_abort();
-            print_abort_message(a.code);
-        }
-    }
+    for (;;) command_loop_step();
 }

@@ -47,6 +47,11 @@ extern bool unfactor_numerators;  // the unfactor command's setting
 extern bool numerators_only;      // the mode the unfactoring routines read
 extern int gcd_steps;             // remainder steps of the last gcd() call
 
+// --- Line input ----------------------------------------------------------
+// Every line the program reads (commands and the answers to its prompts)
+// comes from here: stdin, or a session fed in by a test or the fuzz target.
+extern FILE* in_file;
+
 // --- Display options ----------------------------------------------------
 extern FILE* out_file;       // expression text goes here; stdout unless redirected
 extern bool high_precision;  // constants with 20 digits instead of 14
@@ -72,7 +77,8 @@ struct reset_parts {
                                 // high_precision, and out_file back to stdout
     bool work = false;          // work buffer counts, comparison and gcd results
     bool settings = false;      // unfactor setting, debug level, colour, epsilon
-    bool line = false;          // the typed line's fault, column and caret; Ctrl-C
+    bool line = false;          // input from stdin, the typed line's fault, column
+                                // and caret, a pending Ctrl-C
 };
 
 // What an abort must not leave behind: the stored equations stay.
