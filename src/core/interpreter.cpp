@@ -1,6 +1,5 @@
 // The command loop and the classification of one input line: selection,
 // command, equation entry, solve request or bare expression.
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -12,6 +11,8 @@
 #include "solve/solve.h"
 
 namespace {
+
+constexpr int PROMPT_SIZE = 16;  // "7-> " and its terminator, with room to spare
 
 void empty_space(int space) {
     eq_left_len[space] = 0;
@@ -66,10 +67,7 @@ bool holds_normal_variable(const token* e, int n) {
 
 // A line that names a variable (or 0) alone asks to solve the current equation.
 int solve_request(int space) {
-    if (solve_space(space, current_eq)) {
-        list_eq(current_eq);
-        return 1;
-    }
+    if (solve_space(space, current_eq)) return 1;
     input_fault = false;
     return 0;
 }
@@ -252,34 +250,6 @@ void default_color() {
 
 namespace {
 
-// Reads characters up to the line end into buf, keeping at most the buffer's
-// worth. Returns the length, or -1 at end of input before any character.
-int read_line_into(char* buf, bool& too_long) {
-    interruptible_input wait;
-    int length = 0;
-    too_long = false;
-    for (;;) {
-        const int c = getc(in_file);
-        if (c == EOF) {
-            if (ferror(in_file) && errno == EINTR) {
-                clearerr(in_file);
-                poll_interrupt();
-                continue;
-            }
-            if (length == 0 && !too_long) return -1;
-            break;
-        }
-        if (c == '\n') break;
-        if (length < LINE_BUFFER_SIZE - 1) {
-            buf[length++] = static_cast<char>(c);
-        } else {
-            too_long = true;
-        }
-    }
-    buf[length] = '\0';
-    return length;
-}
-
 void report_line_failure() {
     fputs(input_fault ? "Hit F3 to edit command line.\n" : "Command returned with error.\n",
           stdout);
@@ -287,46 +257,12 @@ void report_line_failure() {
 
 }  // namespace
 
-bool output_written() {
-    errno = 0;
-    if (fflush(stdout) == 0 && !ferror(stdout)) return true;
-    const int reason = errno;
-    if (reason != 0) {
-        fprintf(stderr, "tarquel: write error: %s\n", strerror(reason));
-    } else {
-        fprintf(stderr, "tarquel: write error\n");
-    }
-    return false;
-}
-
-int read_input_line(char* buf, read_options options) {
-    // Checked at every prompt: a session whose output goes nowhere must not
-    // go on computing for no one.
-    if (!output_written()) quit_program(1);
-    // An interrupt belongs to the work that was running when it came. One
-    // that nothing consumed (list and help output do not poll) must not
-    // abort the line typed next. Dropped only now that the prompt has been
-    // written, since that write may be where it was noticed.
-    if (options.drop_stale_interrupt) interrupt_requested = 0;
-    bool too_long = false;
-    const int length = read_line_into(buf, too_long);
-    if (length < 0) return 0;
-    // Ctrl-C while the line was typed belongs to the typing: the line goes.
-    poll_interrupt();
-    if (too_long) {
-        buf[0] = '\0';
-        printf("Error: Input line longer than %d characters; line ignored.\n",
-               LINE_BUFFER_SIZE - 1);
-        return -1;
-    }
-    return 1;
-}
-
 std::optional<abort_signal> command_loop_step() {
     char line[LINE_BUFFER_SIZE];
     try {
-        input_column = printf("%d%s", current_eq + 1, "-> ");
-        const int got = read_input_line(line, {.drop_stale_interrupt = true});
+        char prompt[PROMPT_SIZE];
+        snprintf(prompt, sizeof prompt, "%d%s", current_eq + 1, "-> ");
+        const int got = read_input_line(line, {.prompt = prompt, .command_prompt = true});
         if (got == 0) quit_program();
         if (got > 0 && process_line(line) == 0) report_line_failure();
     } catch (const abort_signal& a) {

@@ -31,14 +31,38 @@ constinit int gcd_steps = 0;
 
 FILE* in_file = stdin;
 
+constinit bool polynomial_mode = false;
+
+constinit double trial_value = 0.0;
+constinit double trial_limit = 0.0;
+double prime_base[PRIME_TABLE_SIZE];
+int16_t prime_power[PRIME_TABLE_SIZE];
+constinit int16_t prime_count = 0;
+
 FILE* out_file = stdout;
 constinit bool high_precision = false;
 constinit bool ansi_color = false;
 constinit int debug_level = 0;
 
+constinit int fraction_print_line = 0;
+constinit int fraction_column = 0;
+constinit int fraction_top = 0;
+constinit int fraction_bottom = 0;
+
 constinit int program_argc = 0;
 constinit char** program_argv = nullptr;
 constinit int next_arg = 1;
+constinit bool color_option_given = false;
+
+constinit int read_depth = 0;
+
+constinit bool quiet_faults = false;
+constinit fault_kind last_fault = fault_kind::none;
+
+constinit console_kind console = console_kind::undecided;
+constinit char* edited_line = nullptr;
+constinit bool edited_line_ready = false;
+constinit char history_path[HISTORY_PATH_SIZE] = {};
 
 volatile std::sig_atomic_t interrupt_requested = 0;
 
@@ -64,6 +88,9 @@ void reset_engine_modes() {
     sign_wildcard = false;
     keep_fractions = true;
     high_precision = false;
+    polynomial_mode = false;
+    quiet_faults = false;
+    last_fault = fault_kind::none;
     reset_output_stream();
 }
 
@@ -89,6 +116,7 @@ void reset_line() {
     input_column = 0;
     caret_enabled = false;
     interrupt_requested = 0;
+    read_depth = 0;
 }
 
 }  // namespace
