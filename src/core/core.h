@@ -28,6 +28,14 @@ void insert_gap(token* e, int& n, int at, int count);
 // Removes count tokens at index at, shifting the tail left.
 void remove_tokens(token* e, int& n, int at, int count);
 
+// Replaces the len tokens at start by the src_len tokens of src (which must
+// not lie inside e), after checking the 500-token limit; aborts through
+// error_too_big when the result would overflow.
+void replace_tokens(token* e, int& n, int start, int len, const token* src, int src_len);
+
+// Adds raise to the level of every token of e[0..n).
+void shift_levels(token* e, int n, int raise);
+
 // 1 when a variable token of e[0..n) has var_code v.
 bool has_var(const token* e, int n, int32_t v);
 
@@ -152,9 +160,14 @@ constexpr int ARG_BUFFER_SIZE = 200;
 int process_line(char* line);
 
 // One turn of the command loop: shows the prompt, reads one line from
-// in_file and processes it, recovering from any abort. Returns the abort it recovered from, if any.
-// The session ends through quit_program (end of input, or stdout no longer writable).
+// in_file and processes it, recovering from any abort. Returns the abort it
+// recovered from, if any. The session ends through quit_program (end of
+// input, or stdout no longer writable).
 std::optional<abort_signal> command_loop_step();
+
+// "Tarquel Version 7.2 (algebraic manipulator).": the interpreter's banner
+// and the answer to --version.
+void print_version_line();
 
 // Banner, command-line files, then the command loop; leaves only by the
 // program_end that quit_program throws.

@@ -273,9 +273,13 @@ std::optional<abort_signal> command_loop_step() {
     return std::nullopt;
 }
 
+void print_version_line() {
+    printf("Tarquel Version %s (algebraic manipulator).\n", TARQUEL_VERSION);
+}
+
 void run_interpreter() {
     printf("Leaving tutorial and entering Tarquel.\n\n");
-    printf("Tarquel Version %s (algebraic manipulator).\n", TARQUEL_VERSION);
+    print_version_line();
     if (ansi_color) printf("\nANSI color mode enabled.\n");
     default_color();
     printf("\n");
