@@ -350,3 +350,10 @@ void put_copy(term_builder& b, const token* src, int count, int raise);
 // Aborts through error_too_big when the result would pass the limit.
 void splice_pair(token* e, int& n, int i1, int len1, int i2, int len2, const token* combined,
                  int len);
+
+// --- Commands -----------------------------------------------------------------
+
+// Rewrites every integer constant of the equations in the range given by
+// args (the current one when empty) as a product of primes and shows them.
+// Returns 0 for a bad range.
+int factorint_cmd(char* args);
