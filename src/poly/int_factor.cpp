@@ -94,6 +94,7 @@ int factor_one_int(double value) {
     for (const double prime : wheel_primes) divide_out_prime(prime);
     // The bound is tested between whole turns only, so the last turn runs out.
     for (double d = 1.0; trial_limit >= d;) {
+        poll_interrupt();  // a turn is quick, but 10^14 takes some 48 000 of them
         for (const double gap : wheel_gaps) {
             d += gap;
             divide_out_prime(d);
