@@ -147,6 +147,10 @@ constexpr int ARG_BUFFER_SIZE = 200;
 // Classifies and runs one input line; modifies it in place. 0 on failure.
 int process_line(char* line);
 
+// "Tarquel Version 7.2 (algebraic manipulator).": the interpreter's banner
+// and the answer to --version.
+void print_version_line();
+
 // Banner, command-line files, then the command loop; does not return.
 [[noreturn]] void run_interpreter();
 
