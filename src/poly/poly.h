@@ -222,3 +222,22 @@ struct division_pass_options {
 // (by the base of a divisor base^k, whose exponent then drops by one).
 // Prints which division succeeded. Returns 1 after one substitution.
 int poly_division_pass(token* e, int& n, const division_pass_options& opts = {});
+
+// --- Polynomial factoring -------------------------------------------------------
+
+// Factors one sum of e into a product of polynomials, innermost groups after
+// the sums holding them. Returns 1 when a sum was factored.
+int factor_polynomials(token* e, int& n);
+
+// Factors the sum at loc (len tokens, operators at level L) by repeated
+// factors (its GCD with v times its derivative) or else by a trial factor
+// (the coefficient of the highest power of a variable), printing
+// "Polynomial factored.  Difficulty = %d...." or "Found polynomial factor.
+// Difficulty = %d....". An abort inside (other than code 13) is caught:
+// "Processing continuing without error....", keeping what was done.
+// Returns 1 when e was changed. Uses work_a, work_b and scratch_expr.
+int factor_polynomial_sum(token* e, int& n, int loc, int len, int L);
+
+// Replaces the len tokens at start by work_a * work_b, raised so that the
+// OP_TIMES sits at level L. Aborts through error_too_big. Uses scratch_expr.
+void put_factored(token* e, int& n, int start, int len, int L);
