@@ -28,21 +28,16 @@ int next_code_above(const token* e, int n, int32_t after, int32_t& code) {
     return found;
 }
 
+int print_value_prompt(const void* ctx) {
+    int width = printf("Enter ");
+    width += print_var(*static_cast<const int32_t*>(ctx), true);
+    return width + printf(": ");
+}
+
 // Prompts until the answer parses; the answer is left in work_a. 0 at end of
 // input.
 int read_value(int32_t code) {
-    char line[LINE_BUFFER_SIZE];
-    for (;;) {
-        input_column = printf("Enter ");
-        input_column += print_var(code, true);
-        input_column += printf(": ");
-        const int got = read_input_line(line);
-        if (got == 0) return 0;
-        if (got < 0) continue;
-        to_lower(line);
-        prepare_line(line);
-        if (parse_expr(work_a, work_a_len, line) != nullptr) return 1;
-    }
+    return read_expression(work_a, work_a_len, print_value_prompt, &code);
 }
 
 // Replaces every variable code in work_b by the entry in work_a, each copy a

@@ -220,3 +220,16 @@ int subst_constants(token* e, int n) {
     }
     return replaced;
 }
+
+int read_expression(token* e, int& n, int (*print_prompt)(const void* ctx), const void* ctx) {
+    char line[LINE_BUFFER_SIZE];
+    for (;;) {
+        input_column = print_prompt(ctx);
+        const int got = read_input_line(line);
+        if (got == 0) return 0;
+        if (got < 0) continue;
+        to_lower(line);
+        prepare_line(line);
+        if (parse_expr(e, n, line) != nullptr) return 1;
+    }
+}
