@@ -12,12 +12,11 @@
 // counted from text; the caller sets input_column to its screen column.
 const char* parse_expr(token* e, int& n, const char* text);
 
-// Shows a prompt, reads one line and parses it into e, and again until a
-// line parses (the parser has shown its error). print_prompt writes the
-// prompt and returns its width, which becomes input_column so that a caret
-// lands under the typed text. 1 with the expression in e (n is 0 for an
-// empty answer); 0 at end of input.
-int read_expression(token* e, int& n, int (*print_prompt)(const void* ctx), const void* ctx);
+// Shows prompt, reads one line and parses it into e, and again until a line
+// parses (the parser has shown its error, with its caret under the typed
+// text). 1 with the expression in e (n is 0 for an empty answer); 0 at end
+// of input.
+int read_expression(token* e, int& n, const char* prompt);
 
 // Applies precedence to a freshly parsed expression.
 void assign_levels(token* e, int n);
@@ -42,3 +41,19 @@ int list_eq(int space);
 void debug_eq(int level);  // work_a = work_b
 void debug_sides(int level, const token* left, int left_n, const token* right, int right_n);
 void debug_expr(int level, const token* e, int n);
+
+// --- Fraction format ------------------------------------------------------
+
+// Width of e laid out with its main line at line, its first character at
+// column and its text starting at nesting level; reports the highest and
+// lowest line it uses. With print set, writes to out_file only what falls on
+// fraction_print_line. Aborts with code 2 on a division it cannot place.
+int fraction_line(const token* e, int n, bool print, int line, int column, int level, int& top,
+                  int& bottom);
+
+// Shows a space in fraction format (single-line when too wide); 0 when empty.
+int display_fraction_eq(int space);
+
+// group [factor] [range]: prepares and shows equations in fraction format.
+// Rewrites the stored equations as the preparation does.
+int group_cmd(char* args);

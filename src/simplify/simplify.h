@@ -281,6 +281,11 @@ void simplify_entry_space(int i);
 // merging exponents and bases, no fraction addition.
 void simplify_basic(token* e, int& n);
 
+// simplify_basic and the full expansion, twice over: brings an expression
+// without variables to a constant or to a complex number written as simply
+// as the engine can (calculate shows each result in this form).
+void reduce_numeric(token* e, int& n);
+
 // What simplify_div runs besides the full loop with fraction addition.
 struct div_options {
     bool merge_exponents = false;  // merge_common_exponents in every cycle
