@@ -39,7 +39,7 @@ const command_row command_table[COMMAND_COUNT] = {
      "Replace all occurrences of a variable with a solved equation."},
     {"factor", factor_cmd, "[<equation number range>] [<variable>]",
      "Factor equation(s).  For polynomial factoring, use \"simplify\"."},
-    {"factorint", not_available_cmd, "[<equation number range>]",
+    {"factorint", factorint_cmd, "[<equation number range>]",
      "Factor integers in equation(s) into their prime factors."},
     {"gcd", gcd_command, "<first number> <second number>",
      "Display the Greatest Common Divisor of the two passed numbers, etc."},

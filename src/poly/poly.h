@@ -31,6 +31,26 @@ struct constant_factor_options {
 };
 int extract_constant_factor(token* e, int& n, const constant_factor_options& opts = {});
 
+// --- Integer factoring -------------------------------------------------------
+//
+// The factors land in prime_base / prime_power / prime_count (core/state.h):
+// ascending primes, then possibly a larger prime cofactor and -1.
+
+// Factors value, a nonzero integer of magnitude at most 10^14. Returns 0
+// (no factors) for zero, a fraction, or a larger number, which also prints
+// "Number ... is too large to factor."; 1 otherwise (1 itself has no factors).
+int factor_one_int(double value);
+
+// Divides d out of trial_value as often as it goes, recording it.
+void divide_out_prime(double d);
+
+// 60 -> 2^2*3*5;  8 -> 2^3;  -12 -> 2^2*3*-1, for every integer constant,
+// exponents included. Aborts through error_too_big past the limit.
+void split_int_constants(token* e, int& n);
+
+// split_int_constants on both sides of space k; 0 when k is empty.
+int split_int_constants_eq(int k);
+
 // --- Merging powers in products ----------------------------------------------
 
 // x^2*x^3 -> x^(2+3);  x*x -> x^(1+1);  x^a/x^b -> x^(a-b).

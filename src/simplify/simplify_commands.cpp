@@ -120,3 +120,11 @@ int unfactor_cmd(char* args) {
     for_each_stored(first, last, unfactor_space);
     return 1;
 }
+
+int factorint_cmd(char* args) {
+    int first, last;
+    if (!read_whole_range(args, first, last)) return 0;
+    // Shown as factored, without simplifying again, which would undo it.
+    for_each_stored(first, last, split_int_constants_eq);
+    return 1;
+}
