@@ -241,3 +241,12 @@ int factor_polynomial_sum(token* e, int& n, int loc, int len, int L);
 // Replaces the len tokens at start by work_a * work_b, raised so that the
 // OP_TIMES sits at level L. Aborts through error_too_big. Uses scratch_expr.
 void put_factored(token* e, int& n, int start, int len, int L);
+
+// --- polydivide ---------------------------------------------------------------
+
+// The polydivide command: prompts for a dividend and a divisor, divides them
+// as polynomials (in the variable named by args, or one poly_div picks) and
+// reports quotient and remainder, then their polynomial GCD. No equation
+// space changes. 0 on a bad argument, an empty answer or end of input.
+// Uses work_a, work_b and the arrays of an empty space.
+int polydivide(char* args);
