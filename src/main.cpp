@@ -21,7 +21,7 @@ void toggle_color_option() {
 int main(int argc, char** argv) {
     program_argc = argc;
     program_argv = argv;
-    epsilon = 5e-14;
+    epsilon = DEFAULT_EPSILON;
     next_arg = 1;
     if (argc > 1 && (strcmp(argv[1], "-c") == 0 || strcmp(argv[1], "-C") == 0)) {
         color_option_given = true;

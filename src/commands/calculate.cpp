@@ -7,14 +7,9 @@
 #include "core/core.h"
 #include "io/io.h"
 #include "simplify/simplify.h"
+#include "solve/solve.h"
 
 namespace {
-
-// The sign variables left after substitution, by subscript field.
-struct sign_table {
-    bool flagged[SIGN_FLAG_COUNT] = {};
-    int count = 0;
-};
 
 // Stores in code the smallest var_code of e above after (signed), and
 // returns 1; 0 when there is none.
@@ -32,11 +27,12 @@ int next_code_above(const token* e, int n, int32_t after, int32_t& code) {
 // input.
 int read_value(int32_t code) {
     char line[LINE_BUFFER_SIZE];
+    char name[VAR_NAME_SIZE];
+    format_var(code, name);
+    char prompt[VAR_NAME_SIZE + 16];
+    snprintf(prompt, sizeof prompt, "Enter %s: ", name);
     for (;;) {
-        input_column = printf("Enter ");
-        input_column += print_var(code, true);
-        input_column += printf(": ");
-        const int got = read_input_line(line);
+        const int got = read_input_line(line, {.prompt = prompt});
         if (got == 0) return 0;
         if (got < 0) continue;
         to_lower(line);
@@ -52,14 +48,7 @@ void substitute_entry(int32_t code) {
     for (int i = 0; i < work_a_len; i += 2) {
         if (work_a[i].kind == TOK_VARIABLE) work_a[i].var_code = -work_a[i].var_code;
     }
-    for (int i = work_b_len - 1; i >= 0; i--) {
-        if (work_b[i].kind != TOK_VARIABLE || work_b[i].var_code != code) continue;
-        const int level = work_b[i].level;
-        insert_gap(work_b, work_b_len, i + 1, work_a_len - 1);
-        block_move(work_b + i, work_a, work_a_len);
-        for (int t = i; t < i + work_a_len; t++)
-            work_b[t].level = static_cast<int16_t>(work_b[t].level + level);
-    }
+    substitute_var(work_b, work_b_len, code, work_a, work_a_len);
 }
 
 void unmark_entries() {
@@ -82,35 +71,9 @@ int prompt_for_variables(int eq) {
     return 1;
 }
 
-sign_table find_sign_vars() {
-    sign_table signs;
-    for (int i = 0; i < work_b_len; i += 2) {
-        if (work_b[i].kind != TOK_VARIABLE || var_base(work_b[i].var_code) != VB_SIGN) continue;
-        bool& flag = signs.flagged[var_subscript_field(work_b[i].var_code)];
-        if (!flag) signs.count++;
-        flag = true;
-    }
-    return signs;
-}
-
-// The value combination j gives the sign variable with subscript field k:
-// bit i of j for the i-th flagged field, 0 for +1 and 1 for -1.
-bool is_negative_in(const sign_table& signs, int64_t j, int k) {
-    int rank = 0;
-    for (int f = 0; f < k; f++) rank += signs.flagged[f];
-    return ((j >> rank) & 1) != 0;
-}
-
 void print_combination(const sign_table& signs, int64_t j) {
     printf("Solution #%ld with ", static_cast<long>(j + 1));
-    const char* separator = "";
-    for (int k = 0; k < SIGN_FLAG_COUNT; k++) {
-        if (!signs.flagged[k]) continue;
-        printf("%s", separator);
-        print_var(VB_SIGN + k * VAR_SUBSCRIPT_UNIT, true);
-        printf(" = %s", is_negative_in(signs, j, k) ? "-1" : "1");
-        separator = ", ";
-    }
+    print_sign_values(signs, j);
     printf(":\n");
 }
 
@@ -118,17 +81,9 @@ void print_combination(const sign_table& signs, int64_t j) {
 void evaluate_combination(int eq, const sign_table& signs, int64_t j) {
     block_move(work_a, work_b, work_b_len);
     work_a_len = work_b_len;
-    for (int i = 0; i < work_a_len; i += 2) {
-        const token t = work_a[i];
-        if (t.kind != TOK_VARIABLE || var_base(t.var_code) != VB_SIGN) continue;
-        const bool negative = is_negative_in(signs, j, var_subscript_field(t.var_code));
-        work_a[i] = make_constant(negative ? -1.0 : 1.0, t.level);
-    }
+    set_sign_values(work_a, work_a_len, signs, j);
     if (signs.count > 0) print_combination(signs, j);
-    simplify_basic(work_a, work_a_len);
-    unfactor_expr(work_a, work_a_len);
-    simplify_basic(work_a, work_a_len);
-    unfactor_expr(work_a, work_a_len);
+    reduce_numeric(work_a, work_a_len);
     printf(" ");
     if (eq_left_len[eq] == 1 && eq_left[eq][0].kind == TOK_VARIABLE &&
         eq_left[eq][0].var_code == VB_SPECIAL) {
@@ -160,7 +115,8 @@ int calculate(char* args) {
         reset_after_abort();
         return 0;
     }
-    const sign_table signs = find_sign_vars();
+    sign_table signs;
+    add_sign_vars(signs, work_b, work_b_len);
     // More than 62 sign variables cannot all be enumerated anyway; the cap
     // only keeps the counter from overflowing.
     const int64_t last = signs.count >= 63 ? INT64_MAX - 1 : (int64_t{1} << signs.count) - 1;

@@ -2,10 +2,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "calculus/calculus.h"
 #include "commands/commands.h"
 #include "core/core.h"
 #include "files/files.h"
 #include "io/io.h"
+#include "simplify/simplify.h"
 
 namespace {
 
@@ -29,16 +31,16 @@ const command_row command_table[COMMAND_COUNT] = {
      "Copy the specified or current equation to the next empty eq. space."},
     {"debug", debug_cmd, "<debug level number>",
      "Display intermediate equations (levels 1 and 2)."},
-    {"derivative", not_available_cmd, "[<variable>]",
+    {"derivative", derivative, "[<variable>]",
      "Compute the derivative of current eq. with respect to variable."},
     {"edit", edit_cmd, "[<file name>]", "Edit your equations or an input file."},
     {"eliminate", not_available_cmd, "[<variable> [using <equation number>]]",
      "Replace all occurrences of a variable with a solved equation."},
-    {"factor", not_available_cmd, "[<equation number range>] [<variable>]",
+    {"factor", factor_cmd, "[<equation number range>] [<variable>]",
      "Factor equation(s).  For polynomial factoring, use \"simplify\"."},
     {"factorint", not_available_cmd, "[<equation number range>]",
      "Factor integers in equation(s) into their prime factors."},
-    {"gcd", not_available_cmd, "<first number> <second number>",
+    {"gcd", gcd_command, "<first number> <second number>",
      "Display the Greatest Common Divisor of the two passed numbers, etc."},
     {"graph", graph_cmd, "[<equation number>]", "Graph equation.  Runs \"graph.exe\"."},
     {"group", group_cmd, "[factor] [<equation number range>]",
@@ -65,10 +67,10 @@ const command_row command_table[COMMAND_COUNT] = {
      "Save all equations in a file (restore with the \"read\" command)."},
     {"sensitivity", not_available_cmd, "<variables>",
      "Compute the sensitivity equation for variable(s)."},
-    {"simplify", not_available_cmd, "[<equation number range>]", "Simplify equation(s)."},
+    {"simplify", simplify_cmd, "[<equation number range>]", "Simplify equation(s)."},
     {"taylor", not_available_cmd, "<variable>",
      "Compute the Taylor approximation with respect to variable."},
-    {"unfactor", not_available_cmd, "[<equation number range>]", "Expand equation(s)."},
+    {"unfactor", unfactor_cmd, "[<equation number range>]", "Expand equation(s)."},
 };
 
 // Names of four letters or more match any abbreviation of four letters or
