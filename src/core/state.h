@@ -124,7 +124,8 @@ struct reset_parts {
     bool spaces = false;        // every space empty, space 1 current, sign flags clear
     bool engine_modes = false;  // domain_error_ok, sign_wildcard, keep_fractions,
                                 // high_precision, and out_file back to stdout
-    bool work = false;          // work buffer counts, comparison and gcd results
+    bool work = false;          // work buffer counts, comparison and gcd results,
+                                // the fraction display and the read nesting depth
     bool settings = false;      // unfactor setting, debug level, colour, epsilon
     bool line = false;          // the typed line's fault, column and caret; Ctrl-C
 };

@@ -75,10 +75,11 @@ bool is_directory(const char* name) {
 
 // Asks before replacing a file: 1 to go on, 0 when refused, -1 at end of input.
 int confirm_overwrite(const char* name) {
+    char question[ARG_BUFFER_SIZE + 32];
+    snprintf(question, sizeof question, "'%s' exists.  Overwrite (Y/N)? ", name);
     for (;;) {
-        printf("'%s' exists.  Overwrite (Y/N)? ", name);
         char answer[LINE_BUFFER_SIZE];
-        if (read_input_line(answer) == 0) return -1;
+        if (read_input_line(answer, {.prompt = question}) == 0) return -1;
         to_lower(answer);
         if (answer[0] == 'n') return 0;
         if (answer[0] == 'y') return 1;
