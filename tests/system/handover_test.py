@@ -108,7 +108,8 @@ def test_print(tarquel, work):
     check("printer gets a form feed", read(os.path.join(work, "printed.txt")), picture + b"\f")
     check("file gets none", read(os.path.join(work, "out.txt")), picture)
 
-    write_program(os.path.join(bin_dir, "lpr"), "#!/bin/sh\nexit 1\n")
+    # It takes the whole text, then fails: the close reports it.
+    write_program(os.path.join(bin_dir, "lpr"), "#!/bin/sh\ncat >/dev/null\nexit 1\n")
     done = run(tarquel, ["-"], "a=b/c\nprint 1\n", work, PATH=bin_dir + ":/usr/bin:/bin")
     check("failing spooler", done.stdout.split(b"\n")[-2:], [b"1-> Command returned with error.", b"1-> "])
 
