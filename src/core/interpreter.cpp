@@ -220,9 +220,13 @@ void default_color() {
     if (ansi_color) printf("\033[0m\033[%dm", color_table[0]);
 }
 
+void print_version_line() {
+    printf("Tarquel Version %s (algebraic manipulator).\n", TARQUEL_VERSION);
+}
+
 void run_interpreter() {
     printf("Leaving tutorial and entering Tarquel.\n\n");
-    printf("Tarquel Version %s (algebraic manipulator).\n", TARQUEL_VERSION);
+    print_version_line();
     if (ansi_color) printf("\nANSI color mode enabled.\n");
     default_color();
     printf("\n");

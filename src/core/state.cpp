@@ -97,11 +97,6 @@ void reset_work() {
     work_b_len = 0;
     sign_differs = false;
     gcd_steps = 0;
-    fraction_print_line = 0;
-    fraction_column = 0;
-    fraction_top = 0;
-    fraction_bottom = 0;
-    read_depth = 0;
 }
 
 void reset_settings() {
@@ -117,6 +112,7 @@ void reset_line() {
     input_column = 0;
     caret_enabled = false;
     interrupt_requested = 0;
+    read_depth = 0;
 }
 
 }  // namespace

@@ -75,9 +75,9 @@ bool is_directory(const char* name) {
 
 // Asks before replacing a file: 1 to go on, 0 when refused, -1 at end of input.
 int confirm_overwrite(const char* name) {
-    char question[ARG_BUFFER_SIZE + 32];
-    snprintf(question, sizeof question, "'%s' exists.  Overwrite (Y/N)? ", name);
     for (;;) {
+        char question[LINE_BUFFER_SIZE];
+        snprintf(question, sizeof question, "'%s' exists.  Overwrite (Y/N)? ", name);
         char answer[LINE_BUFFER_SIZE];
         if (read_input_line(answer, {.prompt = question}) == 0) return -1;
         to_lower(answer);

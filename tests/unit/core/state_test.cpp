@@ -61,21 +61,6 @@ const std::vector<covered_var>& covered_vars() {
         {"sign_differs", &reset_parts::work, [] { sign_differs = true; },
          [] { return !sign_differs; }},
         {"gcd_steps", &reset_parts::work, [] { gcd_steps = 12; }, [] { return gcd_steps == 0; }},
-        {"fraction_print_line", &reset_parts::work, [] { fraction_print_line = 2; },
-         [] { return fraction_print_line == 0; }},
-        {"fraction_column", &reset_parts::work, [] { fraction_column = 9; },
-         [] { return fraction_column == 0; }},
-        {"fraction_top", &reset_parts::work, [] { fraction_top = 3; },
-         [] { return fraction_top == 0; }},
-        {"fraction_bottom", &reset_parts::work, [] { fraction_bottom = -3; },
-         [] { return fraction_bottom == 0; }},
-        {"read_depth", &reset_parts::work, [] { read_depth = 4; }, [] { return read_depth == 0; }},
-        {"polynomial_mode", &reset_parts::engine_modes, [] { polynomial_mode = true; },
-         [] { return !polynomial_mode; }},
-        {"quiet_faults", &reset_parts::engine_modes, [] { quiet_faults = true; },
-         [] { return !quiet_faults; }},
-        {"last_fault", &reset_parts::engine_modes, [] { last_fault = fault_kind::undefined; },
-         [] { return last_fault == fault_kind::none; }},
         {"unfactor_numerators", &reset_parts::settings, [] { unfactor_numerators = true; },
          [] { return !unfactor_numerators; }},
         {"numerators_only", &reset_parts::settings, [] { numerators_only = true; },
@@ -94,19 +79,28 @@ const std::vector<covered_var>& covered_vars() {
          [] { return !caret_enabled; }},
         {"interrupt_requested", &reset_parts::line, [] { interrupt_requested = 1; },
          [] { return interrupt_requested == 0; }},
+        {"read_depth", &reset_parts::line, [] { read_depth = 2; }, [] { return read_depth == 0; }},
+        {"polynomial_mode", &reset_parts::engine_modes, [] { polynomial_mode = true; },
+         [] { return !polynomial_mode; }},
+        {"quiet_faults", &reset_parts::engine_modes, [] { quiet_faults = true; },
+         [] { return !quiet_faults; }},
+        {"last_fault", &reset_parts::engine_modes, [] { last_fault = fault_kind::undefined; },
+         [] { return last_fault == fault_kind::none; }},
     };
     return vars;
 }
 
 // Set once at start-up (allocation, arguments) or scratch contents that no
 // reader trusts across operations.
-// The factoring tables are scratch of that kind; the console's state lasts
-// the whole run.
+// The console's own state (terminal or not, readline's line, the history
+// file) lasts for the whole run.
 const std::set<std::string> never_reset = {
-    "eq_left",      "eq_right",    "eq_space_count",     "work_a",      "work_b",
-    "scratch_expr", "program_argc", "program_argv",      "next_arg",    "color_option_given",
-    "trial_value",  "trial_limit",  "prime_base",        "prime_power", "prime_count",
-    "console",      "edited_line",  "edited_line_ready", "history_path"};
+    "eq_left",         "eq_right",           "eq_space_count",  "work_a",
+    "work_b",          "scratch_expr",       "program_argc",    "program_argv",
+    "next_arg",        "color_option_given", "trial_value",     "trial_limit",
+    "prime_base",      "prime_power",        "prime_count",     "fraction_print_line",
+    "fraction_column", "fraction_top",       "fraction_bottom", "console",
+    "edited_line",     "edited_line_ready",  "history_path"};
 
 void change_all() {
     for (const covered_var& v : covered_vars()) v.change();
