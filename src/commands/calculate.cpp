@@ -16,69 +16,18 @@ struct sign_table {
     int count = 0;
 };
 
-// Stores in code the smallest var_code of e above after (signed), and
-// returns 1; 0 when there is none.
-int next_code_above(const token* e, int n, int32_t after, int32_t& code) {
-    bool found = false;
-    for (int i = 0; i < n; i += 2) {
-        if (e[i].kind != TOK_VARIABLE || e[i].var_code <= after) continue;
-        if (!found || e[i].var_code < code) code = e[i].var_code;
-        found = true;
-    }
-    return found;
-}
-
-// Prompts until the answer parses; the answer is left in work_a. 0 at end of
-// input.
-int read_value(int32_t code) {
-    char line[LINE_BUFFER_SIZE];
-    for (;;) {
-        input_column = printf("Enter ");
-        input_column += print_var(code, true);
-        input_column += printf(": ");
-        const int got = read_input_line(line);
-        if (got == 0) return 0;
-        if (got < 0) continue;
-        to_lower(line);
-        prepare_line(line);
-        if (parse_expr(work_a, work_a_len, line) != nullptr) return 1;
-    }
-}
-
-// Replaces every variable code in work_b by the entry in work_a, each copy a
-// group of its own. The entry's own variables are marked (negated) so that
-// later prompts leave them alone.
-void substitute_entry(int32_t code) {
-    for (int i = 0; i < work_a_len; i += 2) {
-        if (work_a[i].kind == TOK_VARIABLE) work_a[i].var_code = -work_a[i].var_code;
-    }
-    for (int i = work_b_len - 1; i >= 0; i--) {
-        if (work_b[i].kind != TOK_VARIABLE || work_b[i].var_code != code) continue;
-        const int level = work_b[i].level;
-        insert_gap(work_b, work_b_len, i + 1, work_a_len - 1);
-        block_move(work_b + i, work_a, work_a_len);
-        for (int t = i; t < i + work_a_len; t++)
-            work_b[t].level = static_cast<int16_t>(work_b[t].level + level);
-    }
-}
-
-void unmark_entries() {
-    for (int i = 0; i < work_b_len; i += 2) {
-        if (work_b[i].kind == TOK_VARIABLE && work_b[i].var_code < 0) {
-            work_b[i].var_code = -work_b[i].var_code;
-        }
-    }
-}
-
 // 0 at end of input.
 int prompt_for_variables(int eq) {
     int32_t code = VB_I;
-    while (next_code_above(eq_right[eq], eq_right_len[eq], code, code)) {
+    while (next_var_code_above(eq_right[eq], eq_right_len[eq], code, code)) {
         if (var_base(code) == VB_SIGN) continue;
-        if (!read_value(code)) return 0;
-        if (work_a_len > 0) substitute_entry(code);
+        if (!prompt_expression({.text = "Enter ", .var = code}, work_a, work_a_len)) return 0;
+        if (work_a_len == 0) continue;
+        // The entry's own variables are marked so that later prompts leave them alone.
+        mark_vars(work_a, work_a_len);
+        substitute_var(work_b, work_b_len, 0, code, work_a, work_a_len);
     }
-    unmark_entries();
+    unmark_vars(work_b, work_b_len);
     return 1;
 }
 

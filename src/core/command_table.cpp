@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "calculus/calculus.h"
 #include "commands/commands.h"
 #include "core/core.h"
 
@@ -30,7 +31,7 @@ const command_row command_table[COMMAND_COUNT] = {
     {"derivative", not_available_cmd, "[<variable>]",
      "Compute the derivative of current eq. with respect to variable."},
     {"edit", not_available_cmd, "[<file name>]", "Edit your equations or an input file."},
-    {"eliminate", not_available_cmd, "[<variable> [using <equation number>]]",
+    {"eliminate", eliminate, "[<variable> [using <equation number>]]",
      "Replace all occurrences of a variable with a solved equation."},
     {"factor", not_available_cmd, "[<equation number range>] [<variable>]",
      "Factor equation(s).  For polynomial factoring, use \"simplify\"."},
@@ -42,9 +43,9 @@ const command_row command_table[COMMAND_COUNT] = {
     {"group", not_available_cmd, "[factor] [<equation number range>]",
      "Display equation(s) in fraction format.  Option to factor integers."},
     {"help", help_cmd, "[<command name or \"equations\" or \"all\">]", "This command."},
-    {"imaginary", not_available_cmd, "[<equation number>]",
+    {"imaginary", imaginary, "[<equation number>]",
      "Copy the imaginary part of an equation (see the \"real\" command)."},
-    {"integrate", not_available_cmd, "<variable> [trapezoidal]",
+    {"integrate", integrate, "<variable> [trapezoidal]",
      "Approximate the definite integral with respect to variable."},
     {"list", list_cmd, "[<equation number range>]", "Display equation(s)."},
     {"pause", pause_cmd, "", "Wait for user to press the Enter key."},
@@ -54,14 +55,14 @@ const command_row command_table[COMMAND_COUNT] = {
      "Output equation(s) in fraction format to the printer or a file."},
     {"quit", quit_cmd, "", "Terminate this program.  All equations in memory are lost."},
     {"read", not_available_cmd, "<file name>", "Read in a file as if it was typed in."},
-    {"real", not_available_cmd, "[<equation number>]",
+    {"real", real, "[<equation number>]",
      "Copy the real part of an equation (see the \"imaginary\" command)."},
     {"remark", remark_cmd, "[<comment>]", "Comment (ignored)."},
-    {"replace", not_available_cmd, "[<variable> [with <expression>]]",
+    {"replace", replace, "[<variable> [with <expression>]]",
      "Substitute variables in both sides of an equation with expressions."},
     {"save", not_available_cmd, "<file name>",
      "Save all equations in a file (restore with the \"read\" command)."},
-    {"sensitivity", not_available_cmd, "<variables>",
+    {"sensitivity", sensitivity, "<variables>",
      "Compute the sensitivity equation for variable(s)."},
     {"simplify", not_available_cmd, "[<equation number range>]", "Simplify equation(s)."},
     {"taylor", not_available_cmd, "<variable>",

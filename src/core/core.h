@@ -30,6 +30,23 @@ void remove_tokens(token* e, int& n, int at, int count);
 // 1 when a variable token of e[0..n) has var_code v.
 bool has_var(const token* e, int n, int32_t v);
 
+// Replaces every variable token with code v in e[from..n) by the expression r
+// (r_len tokens), each copy a parenthesized group raised by the level of the
+// token it replaces. Walks backwards, so the positions still to visit stay
+// put. Aborts through error_too_big before e would pass the limit.
+void substitute_var(token* e, int& n, int from, int32_t v, const token* r, int r_len);
+
+// Stores in code the smallest var_code (signed) of a variable token of
+// e[0..n) that is above after and returns 1; 0 (code untouched) when none is.
+int next_var_code_above(const token* e, int n, int32_t after, int32_t& code);
+
+// Negates the code of every variable token, so that a substituted entry's
+// own variables are passed over by later substitutions of the same command.
+void mark_vars(token* e, int n);
+
+// Negates back every variable code that mark_vars made negative.
+void unmark_vars(token* e, int n);
+
 // --- Equation spaces ----------------------------------------------------
 
 // Start-up allocation of the seven spaces and scratch_expr; exits on failure.
@@ -42,8 +59,19 @@ int next_empty_space();
 // What a command prints for an empty equation space.
 constexpr char UNDEFINED_EQUATION[] = "Undefined equation.\n";
 
+// 1 when the current equation is stored; otherwise prints "Undefined
+// equation." and returns 0.
+bool has_current_eq();
+
 // Prints the too-large message and aborts with code 2.
 [[noreturn]] void error_too_big();
+
+// 1 when space holds v = f with v one normal variable that f does not hold.
+bool is_solved_for_normal_var(int space);
+
+// next_var_code_above over both sides of space: the variables of an
+// equation visited one at a time in increasing var_code order.
+int next_var_code_in_space(int space, int32_t after, int32_t& code);
 
 // Empties every space, makes space 0 current and clears the sign flags.
 void clear_all_spaces();
@@ -113,6 +141,10 @@ constexpr int ARG_BUFFER_SIZE = 200;
 // Classifies and runs one input line; modifies it in place. 0 on failure.
 int process_line(char* line);
 
+// One turn of the command loop: prompt, read a line and process it inside
+// the loop's abort point. 0 at end of input, 1 otherwise.
+int interpret_one_line();
+
 // Banner, command-line files, then the command loop; does not return.
 [[noreturn]] void run_interpreter();
 
@@ -166,6 +198,10 @@ void to_lower(char* p);
 bool is_all(const char* p);
 bool extra_chars(char* p);
 int get_eq_number(char* p);
+// Reads an equation number at p (no digits read as 0) into the 0-based space
+// and moves p past it and the blanks after it. False after "Invalid equation
+// number." (input_fault set) when it names no space.
+bool read_eq_number(char*& p, int& space);
 bool get_range(char*& p, int& first, int& last);
 
 // --- Command table -------------------------------------------------------

@@ -254,6 +254,23 @@ int read_input_line(char* buf) {
     return 1;
 }
 
+int interpret_one_line() {
+    char line[LINE_BUFFER_SIZE];
+    try {
+        input_column = printf("%d%s", current_eq + 1, "-> ");
+        const int got = read_input_line(line);
+        if (got == 0) return 0;
+        if (got > 0 && process_line(line) == 0) {
+            fputs(input_fault ? "Hit F3 to edit command line.\n" : "Command returned with error.\n",
+                  stdout);
+        }
+    } catch (const abort_signal& a) {
+        reset_after_abort();
+        print_abort_message(a.code);
+    }
+    return 1;
+}
+
 void run_interpreter() {
     printf("Leaving tutorial and entering Tarquel.\n\n");
     printf("Tarquel Version %s (algebraic manipulator).\n", TARQUEL_VERSION);
@@ -268,21 +285,7 @@ void run_interpreter() {
         print_abort_message(a.code);
     }
     install_interrupt_handler();
-    char line[LINE_BUFFER_SIZE];
-    for (;;) {
-        try {
-            input_column = printf("%d%s", current_eq + 1, "-> ");
-            const int got = read_input_line(line);
-            if (got == 0) quit_program();
-            if (got < 0) continue;
-            if (process_line(line) == 0) {
-                fputs(input_fault ? "Hit F3 to edit command line.\n"
-                                  : "Command returned with error.\n",
-                      stdout);
-            }
-        } catch (const abort_signal& a) {
-            reset_after_abort();
-            print_abort_message(a.code);
-        }
+    while (interpret_one_line()) {
     }
+    quit_program();
 }

@@ -569,6 +569,6 @@ int solve_space(int want_space, int eq) {
                            eq_right_len[eq], eq_left[eq], eq_left_len[eq]);
     }
     eq_left_len[want_space] = 0;
-    if (!result) printf("Solve failed.\n");
+    if (!result) printf("%s", SOLVE_FAILED);
     return result;
 }
