@@ -21,16 +21,15 @@ void toggle_color_option() {
 int main(int argc, char** argv) {
     program_argc = argc;
     program_argv = argv;
-    epsilon = 5e-14;
+    epsilon = DEFAULT_EPSILON;
     next_arg = 1;
-    bool color_option = false;
     if (argc > 1 && (strcmp(argv[1], "-c") == 0 || strcmp(argv[1], "-C") == 0)) {
-        color_option = true;
+        color_option_given = true;
         next_arg = 2;
     }
     printf("Tarquel Version %s tutorial.\n", TARQUEL_VERSION);
     alloc_spaces();
-    if (color_option) toggle_color_option();
+    if (color_option_given) toggle_color_option();
     default_color();
     printf("\n");
     try {

@@ -107,7 +107,7 @@ void add_sample(token* sum, int& len, int i, int32_t var, bool trapezoid) {
     raise_levels(sum + len, integrand_len, 2);
     len += integrand_len;
     const int point_len = build_sample_point(i, scratch_expr);
-    substitute_var(sum, len, copy_start, var, scratch_expr, point_len);
+    substitute_var(sum, len, var, scratch_expr, point_len, copy_start);
     if (i > 0 && i < PARTITIONS) {
         term_builder b{sum, len};
         put_operator(b, OP_TIMES, 2);
@@ -182,7 +182,7 @@ int integrate(char* args) {
     }
     const int d = next_empty_space();
     if (!is_solved_for_normal_var(current_eq)) {
-        printf("Solve this equation for a normal variable and try again.\n");
+        printf("%s", SOLVE_FOR_NORMAL_VAR);
         return 0;
     }
     if (!read_limit("Enter lower limit: ", work_a, work_a_len)) return 0;

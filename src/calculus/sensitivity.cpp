@@ -76,7 +76,7 @@ void scale_variables(token* e, int& n, variable_list& list) {
         if (!list.found[k] || is_listed_earlier(list, k)) continue;
         token scaled[SCALING_LEN];
         build_scaling(list.code[k], scaled);
-        substitute_var(e, n, 0, list.code[k], scaled, SCALING_LEN);
+        substitute_var(e, n, list.code[k], scaled, SCALING_LEN);
     }
 }
 
@@ -120,7 +120,7 @@ int sensitivity(char* args) {
     if (!parse_variable_list(args, list)) return 0;
     const int d = next_empty_space();
     if (!is_solved_for_plain_var(current_eq)) {
-        printf("Solve this equation for a normal variable and try again.\n");
+        printf("%s", SOLVE_FOR_NORMAL_VAR);
         return 0;
     }
     // Both sides start from f; the left stays uncounted (the space empty)

@@ -42,3 +42,11 @@ bool eq_contains_var(int space, int32_t v);
 // Solves stored equation space for v in place, then substitutes its right
 // side for v in both sides of the current equation. 0 after a message.
 int solve_and_substitute(int space, int32_t v, bool quiet);
+// --- gcd ---------------------------------------------------------------------
+
+// Prints the greatest common divisor of the two numbers in args (integers or
+// decimals, at most 14 digits before the point) with the number of remainder
+// steps, then their least common multiple. 0 on an unusable argument; 1
+// otherwise, including when no plausible divisor is found (the reason is
+// printed). Touches no equation space.
+int gcd_command(char* args);

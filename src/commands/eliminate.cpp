@@ -27,7 +27,7 @@ void substitute_into_side(token* side, int& side_len, token* w, int& w_len, int3
                           const token* r, int r_len) {
     block_move(w, side, side_len);
     w_len = side_len;
-    substitute_var(w, w_len, 0, v, r, r_len);
+    substitute_var(w, w_len, v, r, r_len);
 }
 
 void commit_side(token* side, int& side_len, const token* w, int w_len) {
@@ -73,7 +73,7 @@ int eliminate_named(char* args) {
         return 0;
     }
     if (!eq_contains_var(current_eq, v)) {
-        printf("Variable not found.\n");
+        printf("%s", VARIABLE_NOT_FOUND);
         input_fault = true;
         return 0;
     }

@@ -41,8 +41,8 @@ int read_replacement(const char* args, const replace_args& parsed, int32_t v, in
 // that later prompts leave them alone.
 void substitute_entry(int32_t v, int n) {
     mark_vars(scratch_expr, n);
-    substitute_var(work_a, work_a_len, 0, v, scratch_expr, n);
-    substitute_var(work_b, work_b_len, 0, v, scratch_expr, n);
+    substitute_var(work_a, work_a_len, v, scratch_expr, n);
+    substitute_var(work_b, work_b_len, v, scratch_expr, n);
 }
 
 void store_result() {
@@ -84,7 +84,7 @@ int replace(char* args) {
         if (n > 0) substitute_entry(v, n);
     }
     if (parsed.var != 0 && !found) {
-        printf("Variable not found.\n");
+        printf("%s", VARIABLE_NOT_FOUND);
         return 0;
     }
     store_result();

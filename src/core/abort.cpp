@@ -11,11 +11,7 @@ void abort_to_prompt(int code, bool interrupted) {
 }
 
 void reset_after_abort() {
-    reset_session_state();
-    if (out_file != stdout) {
-        if (out_file != nullptr) fclose(out_file);
-        out_file = stdout;
-    }
+    reset_state(RESET_AFTER_ABORT);
     for (int i = 0; i < eq_space_count; i++) {
         if (eq_right_len[i] <= 0) eq_left_len[i] = 0;
     }
@@ -34,18 +30,23 @@ void print_abort_message(int code) {
     }
 }
 
+void report_fault(fault_kind kind, const char* message) {
+    last_fault = kind;
+    if (!quiet_faults) printf("%s", message);
+}
+
 void fp_invalid() {
-    printf("Floating point value invalid!\n");
+    report_fault(fault_kind::undefined, "Floating point value invalid!\n");
     abort_to_prompt(ABORT_ERROR);
 }
 
 void fp_divide_by_zero() {
-    printf("Divide by zero error!\n");
+    report_fault(fault_kind::undefined, "Divide by zero error!\n");
     abort_to_prompt(ABORT_ERROR);
 }
 
 void fp_overflow() {
-    printf("Floating point overflow!\n");
+    report_fault(fault_kind::out_of_range, "Floating point overflow!\n");
     abort_to_prompt(ABORT_ERROR);
 }
 
@@ -62,22 +63,22 @@ void math_error(math_fault kind) {
                 domain_error_ok = false;
                 return;
             }
-            printf("Domain error in constant!\n");
+            report_fault(fault_kind::undefined, "Domain error in constant!\n");
             break;
         case math_fault::singularity:
-            printf("Singularity error in constant!\n");
+            report_fault(fault_kind::undefined, "Singularity error in constant!\n");
             break;
         case math_fault::overflow:
-            printf("Overflow error in constant!\n");
+            report_fault(fault_kind::out_of_range, "Overflow error in constant!\n");
             break;
         case math_fault::underflow:
-            printf("Underflow error in constant!\n");
+            report_fault(fault_kind::out_of_range, "Underflow error in constant!\n");
             break;
         case math_fault::total_loss:
-            printf("Total loss of significance in constant!\n");
+            report_fault(fault_kind::out_of_range, "Total loss of significance in constant!\n");
             break;
         case math_fault::partial_loss:
-            printf("Partial loss of significance in constant!\n");
+            report_fault(fault_kind::out_of_range, "Partial loss of significance in constant!\n");
             break;
     }
     abort_to_prompt(ABORT_ERROR);

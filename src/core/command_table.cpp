@@ -5,6 +5,9 @@
 #include "calculus/calculus.h"
 #include "commands/commands.h"
 #include "core/core.h"
+#include "files/files.h"
+#include "io/io.h"
+#include "simplify/simplify.h"
 
 namespace {
 
@@ -28,19 +31,19 @@ const command_row command_table[COMMAND_COUNT] = {
      "Copy the specified or current equation to the next empty eq. space."},
     {"debug", debug_cmd, "<debug level number>",
      "Display intermediate equations (levels 1 and 2)."},
-    {"derivative", not_available_cmd, "[<variable>]",
+    {"derivative", derivative, "[<variable>]",
      "Compute the derivative of current eq. with respect to variable."},
-    {"edit", not_available_cmd, "[<file name>]", "Edit your equations or an input file."},
+    {"edit", edit_cmd, "[<file name>]", "Edit your equations or an input file."},
     {"eliminate", eliminate, "[<variable> [using <equation number>]]",
      "Replace all occurrences of a variable with a solved equation."},
-    {"factor", not_available_cmd, "[<equation number range>] [<variable>]",
+    {"factor", factor_cmd, "[<equation number range>] [<variable>]",
      "Factor equation(s).  For polynomial factoring, use \"simplify\"."},
     {"factorint", not_available_cmd, "[<equation number range>]",
      "Factor integers in equation(s) into their prime factors."},
-    {"gcd", not_available_cmd, "<first number> <second number>",
+    {"gcd", gcd_command, "<first number> <second number>",
      "Display the Greatest Common Divisor of the two passed numbers, etc."},
-    {"graph", not_available_cmd, "[<equation number>]", "Graph equation.  Runs \"graph.exe\"."},
-    {"group", not_available_cmd, "[factor] [<equation number range>]",
+    {"graph", graph_cmd, "[<equation number>]", "Graph equation.  Runs \"graph.exe\"."},
+    {"group", group_cmd, "[factor] [<equation number range>]",
      "Display equation(s) in fraction format.  Option to factor integers."},
     {"help", help_cmd, "[<command name or \"equations\" or \"all\">]", "This command."},
     {"imaginary", imaginary, "[<equation number>]",
@@ -51,23 +54,23 @@ const command_row command_table[COMMAND_COUNT] = {
     {"pause", pause_cmd, "", "Wait for user to press the Enter key."},
     {"polydivide", not_available_cmd, "[<variable>]",
      "Prompt for two polynomials and divide.  Display result and GCD."},
-    {"print", not_available_cmd, "[factor] <equation number range> [\">\"<file name>]",
+    {"print", print_cmd, "[factor] <equation number range> [\">\"<file name>]",
      "Output equation(s) in fraction format to the printer or a file."},
     {"quit", quit_cmd, "", "Terminate this program.  All equations in memory are lost."},
-    {"read", not_available_cmd, "<file name>", "Read in a file as if it was typed in."},
+    {"read", read_cmd, "<file name>", "Read in a file as if it was typed in."},
     {"real", real, "[<equation number>]",
      "Copy the real part of an equation (see the \"imaginary\" command)."},
     {"remark", remark_cmd, "[<comment>]", "Comment (ignored)."},
     {"replace", replace, "[<variable> [with <expression>]]",
      "Substitute variables in both sides of an equation with expressions."},
-    {"save", not_available_cmd, "<file name>",
+    {"save", save_cmd, "<file name>",
      "Save all equations in a file (restore with the \"read\" command)."},
     {"sensitivity", sensitivity, "<variables>",
      "Compute the sensitivity equation for variable(s)."},
-    {"simplify", not_available_cmd, "[<equation number range>]", "Simplify equation(s)."},
+    {"simplify", simplify_cmd, "[<equation number range>]", "Simplify equation(s)."},
     {"taylor", not_available_cmd, "<variable>",
      "Compute the Taylor approximation with respect to variable."},
-    {"unfactor", not_available_cmd, "[<equation number range>]", "Expand equation(s)."},
+    {"unfactor", unfactor_cmd, "[<equation number range>]", "Expand equation(s)."},
 };
 
 // Names of four letters or more match any abbreviation of four letters or

@@ -30,11 +30,12 @@ void remove_tokens(token* e, int& n, int at, int count);
 // 1 when a variable token of e[0..n) has var_code v.
 bool has_var(const token* e, int n, int32_t v);
 
-// Replaces every variable token with code v in e[from..n) by the expression r
-// (r_len tokens), each copy a parenthesized group raised by the level of the
-// token it replaces. Walks backwards, so the positions still to visit stay
-// put. Aborts through error_too_big before e would pass the limit.
-void substitute_var(token* e, int& n, int from, int32_t v, const token* r, int r_len);
+// Replaces every variable token of e[from..n) whose code is code by a copy of
+// value (value_len > 0), raised by the replaced token's level so that each
+// copy is a group of its own. Aborts through error_too_big before passing the
+// limit.
+void substitute_var(token* e, int& n, int32_t code, const token* value, int value_len,
+                    int from = 0);
 
 // Stores in code the smallest var_code (signed) of a variable token of
 // e[0..n) that is above after and returns 1; 0 (code untouched) when none is.
@@ -52,6 +53,10 @@ void unmark_vars(token* e, int n);
 // Start-up allocation of the seven spaces and scratch_expr; exits on failure.
 void alloc_spaces();
 
+// Frees every space before the program hands itself over to another one;
+// nothing may use the spaces afterwards.
+void release_spaces();
+
 // Index of an empty space (current first, then upward with wrap-around);
 // prints the storage messages and aborts with code 3 when all are in use.
 int next_empty_space();
@@ -62,6 +67,8 @@ constexpr char UNDEFINED_EQUATION[] = "Undefined equation.\n";
 // 1 when the current equation is stored; otherwise prints "Undefined
 // equation." and returns 0.
 bool has_current_eq();
+// What a command prints when the variable it was given is not in the equation.
+constexpr char VARIABLE_NOT_FOUND[] = "Variable not found.\n";
 
 // Prints the too-large message and aborts with code 2.
 [[noreturn]] void error_too_big();
@@ -85,6 +92,15 @@ void mark_sign_vars();
 // code, or returns nullptr (code untouched) when no valid name starts there.
 // Sets the sign_used flag of every subscripted sign variable it reads.
 const char* parse_var_name(int32_t& code, const char* text);
+
+// Room for the longest name a var_code can hold: a ten-letter base, two
+// subscript digits, one prime per unit of the top eleven bits, the
+// percent-change suffix and the terminator.
+constexpr int VAR_NAME_SIZE = 10 + 2 + 2047 + 15 + 1;
+
+// Writes the name of code into name (VAR_NAME_SIZE characters) and returns
+// its width.
+int format_var(int32_t code, char* name);
 
 // Width of the name in characters; writes it to out_file when print is set.
 int print_var(int32_t code, bool print);
@@ -110,6 +126,11 @@ void reset_after_abort();
 
 // Prints what the command loop prints for an abort code (nothing for 3).
 void print_abort_message(int code);
+
+// Prints the message of a numeric fault (or of the too-large error) unless
+// quiet_faults is set, and notes its kind in last_fault. The caller aborts
+// right after.
+void report_fault(fault_kind kind, const char* message);
 
 // Floating-point faults found by checking results instead of trapping.
 [[noreturn]] void fp_invalid();         // "Floating point value invalid!"
@@ -157,16 +178,59 @@ void show_caret(int column);
 // Writes the reset and normal colour escapes when colour is on.
 void default_color();
 
-// Reads one line from standard input into buf (size LINE_BUFFER_SIZE).
-// Returns 1 for a line, 0 at end of input, and -1 when the line was longer
-// than the buffer: it is then refused with a message and buf is empty.
-int read_input_line(char* buf);
+// One line to read: the prompt shown before it, and whether it is the
+// command prompt (where Tab completes command words and Ctrl-C starts the
+// line over) rather than a question asked inside a command.
+struct line_request {
+    const char* prompt;
+    bool command_prompt = false;
+};
+
+// Shows the prompt and reads one line from standard input into buf (size
+// LINE_BUFFER_SIZE); the prompt's width becomes input_column, since the typed
+// text starts right after it. Returns 1 for a line, 0 at end of input, and -1
+// when the line was longer than the buffer: it is then refused with a message
+// and buf is empty. When standard input and output are terminals the line is
+// edited with readline and kept in the history; Ctrl-C there discards the
+// line at the command prompt and aborts with code 13 inside a command.
+int read_input_line(char* buf, const line_request& request);
 
 // Ends the program as the quit command does.
 [[noreturn]] void quit_program();
 
 // Name of the temporary file the edit hand-over uses (deleted on quit).
 extern const char* const temp_file_name;
+
+// --- Console -------------------------------------------------------------
+
+// How many lines the history keeps, in memory and in its file.
+constexpr int HISTORY_LINES = 1000;
+
+// Chooses the history file: override is TARQUEL_HISTORY (nullptr when unset;
+// empty turns saving off), home the home folder (nullptr or empty when
+// unknown). Writes the path to path (capacity size) and returns true, or
+// returns false when there is no history file.
+bool history_file_path(const char* override, const char* home, char* path, int size);
+
+// Loads the history file into readline's history, when there is one.
+void load_history();
+
+// Adds a typed line to the history and appends it to the history file; blank
+// lines and a repeat of the previous line are not kept.
+void remember_line(const char* line);
+
+// What the word under the cursor completes to, by its place on the line.
+enum class completion_kind { nothing, command_word, help_topic, range_word, file_name };
+
+// The kind of the word starting at index start of line.
+completion_kind completion_kind_at(const char* line, int start);
+
+// The words of kind that begin with text (in either case), in table order;
+// stores up to capacity of them in found and returns how many there are.
+int completion_candidates(completion_kind kind, const char* text, const char** found, int capacity);
+
+// Readline's completion entry for the command prompt.
+char** complete_command_line(const char* text, int start, int end);
 
 // --- Character classes ---------------------------------------------------
 // Plain ASCII tests: the C library's versions depend on the locale and take

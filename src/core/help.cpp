@@ -83,9 +83,9 @@ bool is_prefix_of(const char* topic, int len, const char* word) {
 bool print_all_entries() {
     for (int i = 0; i < COMMAND_COUNT; i++) {
         if (i != 0 && i % 7 == 0) {
-            printf("Press the Enter key to continue. . . . ");
             char answer[LINE_BUFFER_SIZE];
-            if (!read_input_line(answer)) return false;
+            if (!read_input_line(answer, {.prompt = "Press the Enter key to continue. . . . "}))
+                return false;
             to_lower(answer);
             if (strncmp(answer, "quit", 4) == 0) return false;
             printf("\n");

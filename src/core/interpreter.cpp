@@ -1,6 +1,5 @@
 // The command loop and the classification of one input line: selection,
 // command, equation entry, solve request or bare expression.
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -12,6 +11,8 @@
 #include "solve/solve.h"
 
 namespace {
+
+constexpr int PROMPT_SIZE = 16;  // "7-> " and its terminator, with room to spare
 
 void empty_space(int space) {
     eq_left_len[space] = 0;
@@ -32,10 +33,7 @@ bool holds_normal_variable(const token* e, int n) {
 
 // A line that names a variable (or 0) alone asks to solve the current equation.
 int solve_request(int space) {
-    if (solve_space(space, current_eq)) {
-        list_eq(current_eq);
-        return 1;
-    }
+    if (solve_space(space, current_eq)) return 1;
     input_fault = false;
     return 0;
 }
@@ -222,43 +220,12 @@ void default_color() {
     if (ansi_color) printf("\033[0m\033[%dm", color_table[0]);
 }
 
-int read_input_line(char* buf) {
-    fflush(stdout);
-    int length = 0;
-    bool too_long = false;
-    for (;;) {
-        const int c = getc(stdin);
-        if (c == EOF) {
-            if (ferror(stdin) && errno == EINTR) {
-                clearerr(stdin);
-                poll_interrupt();
-                continue;
-            }
-            if (length == 0 && !too_long) return 0;
-            break;
-        }
-        if (c == '\n') break;
-        if (length < LINE_BUFFER_SIZE - 1) {
-            buf[length++] = static_cast<char>(c);
-        } else {
-            too_long = true;
-        }
-    }
-    buf[length] = '\0';
-    if (too_long) {
-        buf[0] = '\0';
-        printf("Error: Input line longer than %d characters; line ignored.\n",
-               LINE_BUFFER_SIZE - 1);
-        return -1;
-    }
-    return 1;
-}
-
 int interpret_one_line() {
     char line[LINE_BUFFER_SIZE];
     try {
-        input_column = printf("%d%s", current_eq + 1, "-> ");
-        const int got = read_input_line(line);
+        char prompt[PROMPT_SIZE];
+        snprintf(prompt, sizeof prompt, "%d%s", current_eq + 1, "-> ");
+        const int got = read_input_line(line, {.prompt = prompt, .command_prompt = true});
         if (got == 0) return 0;
         if (got > 0 && process_line(line) == 0) {
             fputs(input_fault ? "Hit F3 to edit command line.\n" : "Command returned with error.\n",

@@ -58,9 +58,10 @@ int debug_cmd(char* args) {
 }
 
 int pause_cmd(char*) {
-    printf("Press the Enter key to continue or type \"quit\" to exit program....");
     char answer[LINE_BUFFER_SIZE];
-    if (!read_input_line(answer)) quit_program();
+    const line_request question{
+        .prompt = "Press the Enter key to continue or type \"quit\" to exit program...."};
+    if (!read_input_line(answer, question)) quit_program();
     to_lower(answer);
     if (strncmp(answer, "quit", 4) == 0) quit_program();
     return 1;

@@ -59,14 +59,12 @@ int next_empty_space() {
 }
 
 void error_too_big() {
-    printf("Expression too large.\n");
+    report_fault(fault_kind::out_of_range, "Expression too large.\n");
     abort_to_prompt(ABORT_ERROR);
 }
 
 void clear_all_spaces() {
-    current_eq = 0;
-    for (int i = 0; i < EQ_SPACE_MAX; i++) eq_left_len[i] = 0;
-    for (bool& flag : sign_used) flag = false;
+    reset_state(RESET_SPACES);
 }
 
 namespace {
@@ -112,4 +110,15 @@ bool has_current_eq() {
     if (eq_left_len[current_eq] > 0) return true;
     printf("%s", UNDEFINED_EQUATION);
     return false;
+}
+
+void release_spaces() {
+    for (int i = 0; i < eq_space_count; i++) {
+        free(eq_left[i]);
+        free(eq_right[i]);
+        eq_left[i] = nullptr;
+        eq_right[i] = nullptr;
+        eq_left_len[i] = 0;
+    }
+    eq_space_count = 0;
 }

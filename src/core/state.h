@@ -1,8 +1,9 @@
 // Every mutable program-wide variable, grouped by owner. Defined once in
-// state.cpp; reset_session_state() restores what an abort recovery restores.
+// state.cpp, where reset_state() knows the start-up value of each one.
 #pragma once
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 
 #include "core/token.h"
@@ -30,6 +31,7 @@ constexpr int SIGN_FLAG_COUNT = 64;
 extern bool sign_used[SIGN_FLAG_COUNT];
 
 // Relative tolerance of the numeric comparisons; set at start-up.
+constexpr double DEFAULT_EPSILON = 5e-14;
 extern double epsilon;
 
 // --- Session flags ------------------------------------------------------
@@ -46,20 +48,94 @@ extern bool unfactor_numerators;  // the unfactor command's setting
 extern bool numerators_only;      // the mode the unfactoring routines read
 extern int gcd_steps;             // remainder steps of the last gcd() call
 
+// --- Calculus -------------------------------------------------------------
+// Held by differentiate for one call (restored on the way out, also by an
+// abort); read by its worker at every level.
+extern bool polynomial_mode;
+
+// --- Integer factoring ----------------------------------------------------
+// The factors of the last number factor_one_int took; overwritten by the
+// next call, so callers read them straight away.
+constexpr int PRIME_TABLE_SIZE = 64;
+extern double trial_value;  // what is left to factor
+extern double trial_limit;  // the trial divisors stop past this
+extern double prime_base[PRIME_TABLE_SIZE];
+extern int16_t prime_power[PRIME_TABLE_SIZE];
+extern int16_t prime_count;
+
 // --- Display options ----------------------------------------------------
 extern FILE* out_file;       // expression text goes here; stdout unless redirected
 extern bool high_precision;  // constants with 20 digits instead of 14
 extern bool ansi_color;      // colour escapes by depth
 extern int debug_level;      // set by the debug command
 
+// --- Fraction display ---------------------------------------------------
+// One fraction-format display at a time: display_fraction_eq sets them up,
+// fraction_line writes only what falls on fraction_print_line. Line 0 is the
+// equation's main line, numerators above it, denominators below.
+extern int fraction_print_line;  // the output line being written
+extern int fraction_column;      // characters already written on it
+extern int fraction_top;         // highest line the equation uses
+extern int fraction_bottom;      // lowest line the equation uses
+
 // --- Program arguments --------------------------------------------------
 extern int program_argc;
 extern char** program_argv;
 extern int next_arg;
+extern bool color_option_given;  // "-c" was on the command line (passed on at hand-over)
+
+// --- Files being read ---------------------------------------------------
+// Nesting depth of the read command; each read puts it back when it ends.
+extern int read_depth;
+
+// --- Quiet evaluation -------------------------------------------------
+// Set for one evaluation at a time by the root check: the numeric faults and
+// the too-large error then abort without printing their messages, and every
+// such fault notes its kind in last_fault for the check to read. The reset
+// turns quiet_faults off and last_fault back to none.
+enum class fault_kind {
+    none,
+    undefined,     // division by zero or an invalid operation
+    out_of_range,  // overflow, a factorial without a value, too large
+};
+extern bool quiet_faults;
+extern fault_kind last_fault;
+
+// --- Console -------------------------------------------------------------
+// Written by the input routine only: whether lines are edited at a terminal
+// (decided at the first line read), the line readline hands back, and the
+// history file (empty when none). Nothing here is reset during a session.
+enum class console_kind { undecided, plain, terminal };
+extern console_kind console;
+extern char* edited_line;       // malloc'd by readline; nullptr at end of input
+extern bool edited_line_ready;  // readline has finished the current line
+constexpr int HISTORY_PATH_SIZE = 4096;
+extern char history_path[HISTORY_PATH_SIZE];
 
 // --- Interrupt ----------------------------------------------------------
 // Set by the Ctrl-C handler only; polled by the loops of the engine.
 extern volatile std::sig_atomic_t interrupt_requested;
 
-// Restores the flags an abort must not leave behind (not the stored spaces).
-void reset_session_state();
+// --- Reset ---------------------------------------------------------------
+// The groups of state reset_state() can restore to their start-up values.
+// Allocation (the arrays, eq_space_count) and the program arguments are set
+// once at start-up and are never reset.
+struct reset_parts {
+    bool spaces = false;        // every space empty, space 1 current, sign flags clear
+    bool engine_modes = false;  // domain_error_ok, sign_wildcard, keep_fractions,
+                                // high_precision, and out_file back to stdout
+    bool work = false;          // work buffer counts, comparison and gcd results
+    bool settings = false;      // unfactor setting, debug level, colour, epsilon
+    bool line = false;          // the typed line's fault, column and caret; Ctrl-C
+};
+
+// What an abort must not leave behind: the stored equations stay.
+constexpr reset_parts RESET_AFTER_ABORT = {.engine_modes = true};
+// The clear all command: the spaces only; settings last until changed.
+constexpr reset_parts RESET_SPACES = {.spaces = true};
+// Everything, as at start-up: a new session for tests and the fuzz target.
+constexpr reset_parts RESET_EVERYTHING = {
+    .spaces = true, .engine_modes = true, .work = true, .settings = true, .line = true};
+
+// Restores the chosen groups. An output stream other than stdout is closed.
+void reset_state(const reset_parts& parts);

@@ -60,13 +60,16 @@ bool has_var(const token* e, int n, int32_t v) {
     return false;
 }
 
-void substitute_var(token* e, int& n, int from, int32_t v, const token* r, int r_len) {
+void substitute_var(token* e, int& n, int32_t code, const token* value, int value_len,
+                    int from) {
+    // Backwards, so the copies already made are never searched again.
     for (int i = n - 1; i >= from; i--) {
-        if (!is_variable(e[i]) || e[i].var_code != v) continue;
+        if (!is_variable(e[i]) || e[i].var_code != code) continue;
         const int level = e[i].level;
-        insert_gap(e, n, i + 1, r_len - 1);
-        block_move(e + i, r, r_len);
-        for (int t = i; t < i + r_len; t++) e[t].level = static_cast<int16_t>(e[t].level + level);
+        insert_gap(e, n, i + 1, value_len - 1);
+        block_move(e + i, value, value_len);
+        for (int t = i; t < i + value_len; t++)
+            e[t].level = static_cast<int16_t>(e[t].level + level);
     }
 }
 

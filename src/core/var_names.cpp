@@ -70,52 +70,50 @@ const char* parse_var_name(int32_t& code, const char* text) {
     return p;
 }
 
-int print_var(int32_t code, bool print) {
-    FILE* out = out_file;
-    int width = 0;
-    auto put = [&](const char* text, int w) {
-        if (print) fputs(text, out);
-        width += w;
-    };
+int format_var(int32_t code, char* name) {
+    char* end = name;
+    auto put = [&](const char* text) { end = stpcpy(end, text); };
     const int32_t base = var_base(code);
     switch (base) {
         case VB_NULL:
-            put("NULL", 4);
+            put("NULL");
             break;
         case VB_E:
-            put("e#", 2);
+            put("e#");
             break;
         case VB_PI:
-            put("p#", 2);
+            put("p#");
             break;
         case VB_I:
-            put("i#", 2);
+            put("i#");
             break;
         case VB_SIGN:
-            put("sign", 4);
+            put("sign");
             break;
         case VB_LIMIT_OF_0:
-            put("limit_of_0", 10);
+            put("limit_of_0");
             break;
         case VB_SPECIAL:
-            put("special", 7);
+            put("special");
             break;
         default:
             if ((base >> 7) == 0) {
-                if (print) fprintf(out, "%c", base & 0x7f);
-                width += 1;
+                end += sprintf(end, "%c", base & 0x7f);
             } else {
-                if (print) fprintf(out, "%c_%c", (base >> 7) & 0x7f, base & 0x7f);
-                width += 3;
+                end += sprintf(end, "%c_%c", (base >> 7) & 0x7f, base & 0x7f);
             }
     }
     const int subscript = var_subscript_field(code);
-    if (subscript != 0) {
-        if (print) fprintf(out, "%d", subscript - 1);
-        width += (subscript - 1 < 10) ? 1 : 2;
-    }
+    if (subscript != 0) end += sprintf(end, "%d", subscript - 1);
     const int primes = static_cast<int>(static_cast<uint32_t>(code) / VAR_PRIME_UNIT);
-    for (int k = 0; k < primes; k++) put("'", 1);
-    if (code & VAR_PERCENT_CHANGE) put(PERCENT_SUFFIX, PERCENT_SUFFIX_LEN);
+    for (int k = 0; k < primes; k++) put("'");
+    if (code & VAR_PERCENT_CHANGE) put(PERCENT_SUFFIX);
+    return static_cast<int>(end - name);
+}
+
+int print_var(int32_t code, bool print) {
+    char name[VAR_NAME_SIZE];
+    const int width = format_var(code, name);
+    if (print) fwrite(name, 1, width, out_file);
     return width;
 }

@@ -36,6 +36,21 @@ void debug_eq(int level);  // work_a = work_b
 void debug_sides(int level, const token* left, int left_n, const token* right, int right_n);
 void debug_expr(int level, const token* e, int n);
 
+// --- Fraction format ------------------------------------------------------
+
+// Width of e laid out with its main line at line, its first character at
+// column and its text starting at nesting level; reports the highest and
+// lowest line it uses. With print set, writes to out_file only what falls on
+// fraction_print_line. Aborts with code 2 on a division it cannot place.
+int fraction_line(const token* e, int n, bool print, int line, int column, int level, int& top,
+                  int& bottom);
+
+// Shows a space in fraction format (single-line when too wide); 0 when empty.
+int display_fraction_eq(int space);
+
+// group [factor] [range]: prepares and shows equations in fraction format.
+// Rewrites the stored equations as the preparation does.
+int group_cmd(char* args);
 // --- Prompts inside commands ---------------------------------------------
 
 // What a command prints when a prompt it needs is answered with an empty line.

@@ -1,6 +1,7 @@
 // The expression parser: one left-to-right pass from text to tokens, with
 // parentheses as levels; precedence is applied afterwards by assign_levels.
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -90,7 +91,11 @@ const char* parser::parse_number() {
     errno = 0;
     char* end = nullptr;
     const double value = strtod(digits, &end);
-    if (errno == ERANGE) return report(number, "Constant out of range.\n");
+    // The converter flags a subnormal result as a range error too, but such a
+    // value is exact enough to keep (and saved files hold them): only an
+    // overflow, or a nonzero text that became 0, is out of range.
+    if (errno == ERANGE && (std::isinf(value) || value == 0.0))
+        return report(number, "Constant out of range.\n");
     if (end != digits + length) return report(number, "Error parsing constant.\n");
     append(make_constant(value, depth));
     p = q;

@@ -74,11 +74,11 @@ void calc_power(double& left, double right) {
 
 void calc_factorial(double& left) {
     if (left < 0.0) {
-        printf("Factorial not defined for negative numbers!\n");
+        report_fault(fault_kind::out_of_range, "Factorial not defined for negative numbers!\n");
         abort_to_prompt(ABORT_ERROR);
     }
     if (fmod(left, 1.0) != 0.0) {
-        printf("Factorial operand not integer!\n");
+        report_fault(fault_kind::out_of_range, "Factorial operand not integer!\n");
         abort_to_prompt(ABORT_ERROR);
     }
     if (left > 170.0) fp_overflow();  // 171! is beyond the largest double

@@ -18,6 +18,13 @@ void simplify_basic(token* e, int& n) {
     elim_loop(e, n, {.merge_exponents = true});
 }
 
+void reduce_numeric(token* e, int& n) {
+    simplify_basic(e, n);
+    unfactor_expr(e, n);
+    simplify_basic(e, n);
+    unfactor_expr(e, n);
+}
+
 void simplify_div(token* e, int& n, const div_options& opts) {
     elim_loop(e, n,
               {.merge_exponents = opts.merge_exponents, .fractions = fraction_mode::nested_sums});

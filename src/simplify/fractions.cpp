@@ -11,11 +11,6 @@ namespace {
 constexpr double FRACTION_LIMIT = 10000000.0;
 constexpr int GCD_MAX_STEPS = 49;
 
-// Rounds half away from zero to a whole double.
-double round_whole(double x) {
-    return std::trunc(x < 0.0 ? x - 0.5 : x + 0.5);
-}
-
 bool has_fraction(double x) {
     double whole;
     return std::modf(x, &whole) != 0.0;
@@ -64,6 +59,10 @@ int write_fraction(token* e, int& n, int i, double num, double den) {
 }
 
 }  // namespace
+
+double round_whole(double x) {
+    return std::trunc(x < 0.0 ? x - 0.5 : x + 0.5);
+}
 
 double gcd(double a, double b) {
     a = std::fabs(a);

@@ -17,24 +17,22 @@ int checked_pass(int changed, const token* e, const int& n, const char* pass) {
 }
 #endif
 
-namespace {
-
-// organize, then folding, identities and power-of-power until none of them
-// asks for another round. A plain fold (result 1) does not ask for one.
-void normalize_to_fixed_point(token* e, int& n) {
+void normalize_to_fixed_point(token* e, int& n, const normalize_options& opts) {
     for (;;) {
         poll_interrupt();
         checked_pass(organize(e, n), e, n, "organize");
-        if (checked_pass(fold_constants(e, n, {.make_imaginary = true}), e, n, "fold_constants") >=
-            2)
+        if (checked_pass(fold_constants(e, n, {.make_imaginary = opts.make_imaginary}), e, n,
+                         "fold_constants") >= 2)
             continue;
         if (checked_pass(elim_identities(e, n), e, n, "elim_identities")) continue;
         if (checked_pass(power_of_power(e, n), e, n, "power_of_power")) continue;
+        if (opts.merge_exponents &&
+            checked_pass(merge_common_exponents(e, n), e, n, "merge_common_exponents")) {
+            continue;
+        }
         return;
     }
 }
-
-}  // namespace
 
 void simp_loop(token* e, int& n) {
     debug_expr(6, e, n);

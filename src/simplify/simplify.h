@@ -6,6 +6,7 @@
 // otherwise, and leaves level normalization and folding to its caller.
 #pragma once
 
+#include "core/state.h"
 #include "core/token.h"
 
 // --- Level normalization and integrity checks ------------------------------
@@ -44,6 +45,10 @@ bool is_valid_expression(const token* e, int n);
 // epsilon, or 0.0 when there is none (a negligible argument, or no
 // convergence in 49 remainder steps). Writes gcd_steps at every step.
 double gcd(double a, double b);
+
+// Rounds half away from zero to a whole double (add or subtract 0.5, then
+// truncate).
+double round_whole(double x);
 
 // Sets num = x and den = 1, then returns 1 with num/den when x is not an
 // integer and equals num/den exactly with |num| < 10^7 and 2 <= den < 10^7.
@@ -164,6 +169,15 @@ int uf_scan(token* e, int& n, int kind);
 // sum, so the dividend is expanded on its own. Returns 1 when it raised any.
 int protect_numerators(token* e, int n);
 
+// Lets unfactoring multiply out fractions too for its lifetime; fractions are
+// kept again on any exit, an abort included.
+struct fractions_expanded {
+    fractions_expanded() { keep_fractions = false; }
+    ~fractions_expanded() { keep_fractions = true; }
+    fractions_expanded(const fractions_expanded&) = delete;
+    fractions_expanded& operator=(const fractions_expanded&) = delete;
+};
+
 // --- Loops and entry simplification -------------------------------------------
 // The loops run passes until a whole cycle changes nothing; none has an
 // iteration limit, and each polls for Ctrl-C (abort 13) once per cycle. Any
@@ -181,6 +195,18 @@ inline int checked_pass(int changed, const token*, const int&, const char*) {
     return changed;
 }
 #endif
+
+// What normalize_to_fixed_point runs besides organize, fold_constants,
+// elim_identities and power_of_power.
+struct normalize_options {
+    bool make_imaginary = true;    // folding may turn even roots of negatives into i#
+    bool merge_exponents = false;  // merge_common_exponents after the others
+};
+
+// organize, then the first of fold_constants (only a result of 2 or more
+// counts), elim_identities, power_of_power and the optional passes that
+// changes something starts again, until none does.
+void normalize_to_fixed_point(token* e, int& n, const normalize_options& opts = {});
 
 // organize, fold_constants, elim_identities and power_of_power to a fixed
 // point, then check_expression once (and the fixed point again when it
@@ -254,6 +280,11 @@ void simplify_entry_space(int i);
 // The light simplification: the full loop with no variable preference,
 // merging exponents and bases, no fraction addition.
 void simplify_basic(token* e, int& n);
+
+// simplify_basic and the full expansion, twice over: brings an expression
+// without variables to a constant or to a complex number written as simply
+// as the engine can (calculate shows each result in this form).
+void reduce_numeric(token* e, int& n);
 
 // What simplify_div runs besides the full loop with fraction addition.
 struct div_options {
@@ -351,3 +382,44 @@ void put_copy(term_builder& b, const token* src, int count, int raise);
 // Aborts through error_too_big when the result would pass the limit.
 void splice_pair(token* e, int& n, int i1, int len1, int i2, int len2, const token* combined,
                  int len);
+
+// --- Division rewrites of the simplify command ------------------------------
+//
+// One scan each, in place; the output is raw and left to the caller's loops.
+// Each may grow the expression by two tokens per rewrite and aborts through
+// error_too_big before passing the limit.
+
+// X / y^z -> X * y^(-1*z) for every power divided alone whose exponent is not
+// one constant. Returns 1 when it rewrote any.
+int div_power_to_neg_exponent(token* e, int& n);
+
+// X / y^z -> X * (1/y)^z for every power divided alone. Returns 1 when it
+// rewrote any.
+int div_power_to_reciprocal(token* e, int& n);
+
+// -3*x -> 3/-1*x;  -0.5/y -> 0.5/-1/y, for every negative constant followed
+// by a multiplicative operator at its own level, except in the base of a
+// power whose exponent is not a whole constant ((-3*x)^0.5 stays).
+void neg_coefficient_to_divide(token* e, int& n);
+
+// --- The simplify sequence and its commands -----------------------------------
+
+// i# -> (-1)^0.5 everywhere, then normalization, folding (without making i#
+// again), identities, powers of powers and common exponents to a fixed point,
+// so that i#*x^0.5 ends as (-1*x)^0.5. Aborts through error_too_big.
+void imaginary_to_power(token* e, int& n);
+
+// The simplify command's fixed sequence: expansions and collections in turn,
+// a complex normal form, fractions, collection by variables, and finally the
+// polynomial passes until none applies. smart tries smart division first.
+// Leaves keep_fractions set. May abort (too big, consistency, Ctrl-C).
+void simplify_sequence(token* e, int& n, bool smart);
+
+// simplify_sequence on both sides of space i; 0 when the space is empty.
+int simplify_space(int i, bool smart);
+
+// Command handlers: 1 on success, 0 on an argument error.
+int simplify_cmd(char* args);
+int factor_cmd(char* args);
+int unfactor_cmd(char* args);
+int factorint_cmd(char* args);

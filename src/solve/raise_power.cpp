@@ -43,10 +43,14 @@ void prepare_left_side(double c, int32_t v) {
 
 }  // namespace
 
+int operand_before(const token* e, int op) {
+    int start = op;
+    while (start > 0 && e[start - 1].level >= e[op].level) start--;
+    return start;
+}
+
 bool base_has_var(const token* e, int op, int32_t v) {
-    const int level = e[op].level;
-    int base = op;
-    while (base > 0 && e[base - 1].level >= level) base--;
+    const int base = operand_before(e, op);
     return has_var(e + base, op - base, v);
 }
 

@@ -15,9 +15,10 @@ constexpr char SOLVE_FAILED[] = "Solve failed.\n";
 
 // Solves equation space eq for the one-token expression the command loop
 // parsed into want_space: a left-side target stays on the left, a right-side
-// one (typed "=x") ends on the right. Always empties want_space; prints
-// "Solve failed." on failure. 1 on success, 0 on failure. Uses work_a and
-// work_b; may abort.
+// one (typed "=x") ends on the right. Always empties want_space. On success
+// shows the solved equation and, for a variable, checks the solution against
+// the equation as it was (check_roots); on failure prints "Solve failed.".
+// 1 on success, 0 on failure. Uses work_a and work_b; may abort.
 int solve_space(int want_space, int eq);
 
 // Solves side1 = side2 for want (a variable, or the constant 0 to solve for
@@ -62,16 +63,48 @@ int raise_both_sides(double c, int32_t v);
 // sign, prints why and returns 0.
 int next_sign_var(int32_t& code);
 
+// --- Sign combinations -----------------------------------------------------
+//
+// Combination j gives the i-th flagged sign variable (counting subscript
+// fields upwards) the value -1 when bit i of j is set and +1 otherwise, so
+// the first one alternates fastest.
+
+// The sign variables of some expressions, by subscript field.
+struct sign_table {
+    bool flagged[SIGN_FLAG_COUNT] = {};
+    int count = 0;
+};
+
+// Flags every sign variable of e[0..n) in signs.
+void add_sign_vars(sign_table& signs, const token* e, int n);
+
+// 1 when combination j makes the sign variable with subscript field k -1.
+bool is_negative_in(const sign_table& signs, int64_t j, int k);
+
+// Replaces every sign variable of e[0..n) by the constant 1 or -1 as
+// combination j says.
+void set_sign_values(token* e, int n, const sign_table& signs, int64_t j);
+
+// Prints the values of combination j: "sign1 = 1, sign2 = -1".
+void print_sign_values(const sign_table& signs, int64_t j);
+
+// --- The root check ----------------------------------------------------------
+
+// Checks a solution v = solution against the equation as it stood before the
+// solve, for every combination of the sign variables of both (at most 64),
+// and prints a "Check: ..." line for each combination that does not satisfy
+// it or leaves it undefined. Prints nothing when every combination holds, or
+// when the solution or the equation holds a variable other than v and sign
+// variables. Faults inside are absorbed quietly and Ctrl-C ends only the
+// check; stored equations are never changed. Uses work_a and work_b.
+void check_roots(int32_t v, const token* solution, int solution_len, const token* left,
+                 int left_len, const token* right, int right_len);
+
 // Shared by the solver's files.
 
-// Lets unfactoring multiply out fractions too for its lifetime; fractions are
-// kept again on any exit, an abort included.
-struct fractions_expanded {
-    fractions_expanded() { keep_fractions = false; }
-    ~fractions_expanded() { keep_fractions = true; }
-    fractions_expanded(const fractions_expanded&) = delete;
-    fractions_expanded& operator=(const fractions_expanded&) = delete;
-};
+// Where the left operand of the power or factorial at op starts: the tokens
+// before op at its level or deeper.
+int operand_before(const token* e, int op);
 
 // 1 when the base of the power at op (the tokens before it at its level or
 // deeper) holds v.

@@ -544,7 +544,7 @@ int solve_for(const token* want, int want_len, token* side1, int& side1_len, tok
     if (r.want.kind == TOK_VARIABLE) {
         r.v = r.want.var_code;
         if (!has_var(work_a, work_a_len, r.v) && !has_var(work_b, work_b_len, r.v)) {
-            printf("Variable not found.\n");
+            printf("%s", VARIABLE_NOT_FOUND);
             return 0;
         }
     } else {
@@ -559,16 +559,49 @@ int solve_for(const token* want, int want_len, token* side1, int& side1_len, tok
     return r.run() == step::succeeded;
 }
 
+namespace {
+
+// The equation as it stood before a solve, for the root check.
+struct equation_copy {
+    token left[MAX_EXPR_TOKENS];
+    int left_len;
+    token right[MAX_EXPR_TOKENS];
+    int right_len;
+
+    explicit equation_copy(int eq) : left_len(eq_left_len[eq]), right_len(eq_right_len[eq]) {
+        block_move(left, eq_left[eq], left_len);
+        block_move(right, eq_right[eq], right_len);
+    }
+};
+
+}  // namespace
+
 int solve_space(int want_space, int eq) {
+    const bool on_left = eq_left_len[want_space] > 0;
+    const token* want = on_left ? eq_left[want_space] : eq_right[want_space];
+    const int want_len = on_left ? eq_left_len[want_space] : eq_right_len[want_space];
+    const bool checked = want_len == 1 && is_variable(want[0]);
+    const int32_t v = checked ? want[0].var_code : 0;
+    const equation_copy before(eq);
     int result;
-    if (eq_left_len[want_space] > 0) {
-        result = solve_for(eq_left[want_space], eq_left_len[want_space], eq_left[eq],
-                           eq_left_len[eq], eq_right[eq], eq_right_len[eq]);
+    if (on_left) {
+        result =
+            solve_for(want, want_len, eq_left[eq], eq_left_len[eq], eq_right[eq], eq_right_len[eq]);
     } else {
-        result = solve_for(eq_right[want_space], eq_right_len[want_space], eq_right[eq],
-                           eq_right_len[eq], eq_left[eq], eq_left_len[eq]);
+        result =
+            solve_for(want, want_len, eq_right[eq], eq_right_len[eq], eq_left[eq], eq_left_len[eq]);
     }
     eq_left_len[want_space] = 0;
-    if (!result) printf("%s", SOLVE_FAILED);
-    return result;
+    if (!result) {
+        printf("%s", SOLVE_FAILED);
+        return 0;
+    }
+    list_eq(eq);
+    if (checked) {
+        const token* solution = on_left ? eq_right[eq] : eq_left[eq];
+        const int solution_len = on_left ? eq_right_len[eq] : eq_left_len[eq];
+        check_roots(v, solution, solution_len, before.left, before.left_len, before.right,
+                    before.right_len);
+    }
+    return 1;
 }

@@ -8,14 +8,17 @@ and standard output must equal NAME.out byte for byte, prompts included.
   transcripts start at the first prompt.
 - One trailing line end of NAME.out is ignored when the output has none
   (the output of a session ends with its last prompt).
-- The program runs in an empty temporary folder and must exit with status 0
-  (or the status in NAME.status) within 60 seconds.
+- The program runs in a temporary folder, empty except for a copy of the
+  files in NAME.files/ when that folder exists, and must exit with status 0
+  (or the status in NAME.status) within 60 seconds. COMSPEC is removed from
+  its environment, so no transcript can hand the session over to an editor.
 
 Usage: run_transcript.py TARQUEL NAME.in [--bless]
 """
 import os
 import re
 import shlex
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -53,9 +56,13 @@ def main():
     expected = read(base + ".out", b"")
     status_expected = int(read(base + ".status", b"0").decode().strip() or 0)
 
+    env = dict(os.environ)
+    env.pop("COMSPEC", None)
     with tempfile.TemporaryDirectory() as work:
+        if os.path.isdir(base + ".files"):
+            shutil.copytree(base + ".files", work, dirs_exist_ok=True)
         try:
-            run = subprocess.run([os.path.abspath(tarquel)] + args, input=stdin, cwd=work,
+            run = subprocess.run([os.path.abspath(tarquel)] + args, input=stdin, cwd=work, env=env,
                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
         except subprocess.TimeoutExpired:
             print(f"{transcript}: no end within 60 seconds")

@@ -21,7 +21,7 @@ test_expr with_values(const token* e, int n, const int32_t* codes, const double*
     out.n = n;
     for (int k = 0; k < count; k++) {
         const token value = make_constant(values[k], 1);
-        substitute_var(out.t, out.n, 0, codes[k], &value, 1);
+        substitute_var(out.t, out.n, codes[k], &value, 1);
     }
     return out;
 }

@@ -119,6 +119,7 @@ TEST_F(ParserTest, ErrorsPrintTheirCaretAndLeaveTheCountAtZero) {
         {"a)", " ^ Too many right parentheses.\n"},
         {"a*x_1", "  ^ Invalid variable.\n"},
         {"2*1e999", "  ^ Constant out of range.\n"},
+        {"2*1e-400", "  ^ Constant out of range.\n"},  // nonzero text that became 0
         {"infinity", "Infinity not supported.\n"},
         {"2infinity", "Infinity not supported.\n"},
     };
@@ -131,6 +132,25 @@ TEST_F(ParserTest, ErrorsPrintTheirCaretAndLeaveTheCountAtZero) {
         EXPECT_EQ(rest, nullptr) << c.text;
         EXPECT_EQ(n, 0) << c.text;
         EXPECT_EQ(out, c.output) << c.text;
+    }
+}
+
+// The converter flags subnormal results as range errors; they are valid
+// constants all the same (a saved file may hold them).
+TEST_F(ParserTest, SubnormalAndExtremeConstantsAreKeptExactly) {
+    struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"4.9406564584124654e-324", 4.9406564584124654e-324},
+        {"2.2250738585072009e-308", 2.2250738585072009e-308},
+        {"1.7976931348623157e308", 1.7976931348623157e308},
+        {"0e-999", 0.0},
+    };
+    for (auto& c : cases) {
+        const test_expr e = parse_text(c.text);
+        ASSERT_EQ(e.n, 1) << c.text;
+        EXPECT_EQ(e.t[0].number, c.value) << c.text;
     }
 }
 

@@ -69,16 +69,7 @@ std::string capture_stdout(void (*fn)(void*), void* arg) {
 
 void reset_test_state() {
     if (eq_space_count == 0) alloc_spaces();
-    clear_all_spaces();
-    reset_session_state();
-    out_file = stdout;
-    ansi_color = false;
-    debug_level = 0;
-    input_column = 0;
-    caret_enabled = false;
-    input_fault = false;
-    numerators_only = false;
-    interrupt_requested = 0;
+    reset_state(RESET_EVERYTHING);
 }
 
 test_expr organized(const std::string& text) {

@@ -1,0 +1,93 @@
+// The gcd command: greatest common divisor and least common multiple of two
+// typed numbers, integers or decimals, with the tolerant Euclidean algorithm
+// and checks that the divisor it found is plausible.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "commands/commands.h"
+#include "core/core.h"
+#include "simplify/simplify.h"
+
+namespace {
+
+// Numbers must fit in 14 digits before the point, the digits a double
+// carries reliably enough for the quotient tests below.
+constexpr double GCD_ARGUMENT_LIMIT = 1e14;
+
+// Converts the number at p into value and moves p past it; false (with the
+// message and input_fault) when no number starts there.
+bool read_constant(char*& p, double& value) {
+    char* end = nullptr;
+    value = strtod(p, &end);
+    if (end == p) {
+        printf("Error parsing constant.\n");
+        input_fault = true;
+        return false;
+    }
+    p = end;
+    return true;
+}
+
+// x / d lies within epsilon of a whole number.
+bool divides_evenly(double x, double d) {
+    double whole;
+    const double f = std::modf(std::fabs(x / d), &whole);
+    return std::fabs(f - 0.5) >= 0.5 - epsilon;
+}
+
+// |a*b/gc|, the product taken first; when that product underflows, the
+// quotient is taken first instead, so tiny numbers do not get an LCM of 0.
+double least_common_multiple(double a, double b, double gc) {
+    const double product = a * b;
+    if (std::isnormal(product)) return std::fabs(product / gc);
+    return std::fabs(a / gc) * std::fabs(b);
+}
+
+// Checks the divisor g found for a and b and returns the corrected one, or
+// 0.0 after printing why it is not plausible.
+double checked_divisor(double a, double b, double g) {
+    if (std::fabs(a / g) < 1.0 - epsilon || std::fabs(b / g) < 1.0 - epsilon) {
+        printf("The computed GCD is too large!\n");
+        return 0.0;
+    }
+    // Recompute the divisor from a's cofactor so that it divides a exactly.
+    const double gc = std::fabs(a / round_whole(std::fabs(a / g)));
+    if (!divides_evenly(a, gc) || !divides_evenly(b, gc)) {
+        printf("The computed GCD is too inaccurate!\n");
+        return 0.0;
+    }
+    const double m = round_whole(std::fabs(a / gc));
+    const double n = round_whole(std::fabs(b / gc));
+    if (gcd(m, n) != 1.0) {
+        printf("The computed GCD is too small!\n");
+        return 0.0;
+    }
+    return gc;
+}
+
+}  // namespace
+
+int gcd_command(char* args) {
+    char* p = args;
+    double a, b;
+    if (!read_constant(p, a)) return 0;
+    p = skip_space(p);
+    if (!read_constant(p, b) || extra_chars(p)) return 0;
+    if (std::fabs(a) >= GCD_ARGUMENT_LIMIT || std::fabs(b) >= GCD_ARGUMENT_LIMIT) {
+        printf("Each constant for this command must be 14 digits or less.\n");
+        return 0;
+    }
+    const double g = gcd(a, b);
+    if (g == 0.0) {
+        printf("No GCD found.\n");
+        return 1;
+    }
+    const int steps = gcd_steps;  // the checks below run gcd again
+    const double gc = checked_divisor(a, b, g);
+    if (gc == 0.0) return 1;
+    if (gc != g) printf("Corrected ");
+    printf("GCD = %.14lg (number of Euclidean algorithm iterations = %d)\n", gc, steps);
+    printf("Least Common Multiple (LCM) = %.14lg\n", least_common_multiple(a, b, gc));
+    return 1;
+}
