@@ -35,6 +35,9 @@ int d_recurse(token* e, int& n, int loc, int level, int32_t v);
 
 // --- Commands ----------------------------------------------------------------
 
+// What a command prints when differentiate gives up.
+constexpr char DIFFERENTIATION_FAILED[] = "Differentiation failed.\n";
+
 // What a command that needs y = f(x) prints for any other equation.
 constexpr char SOLVE_FOR_NORMAL_VAR[] = "Solve this equation for a normal variable and try again.\n";
 
@@ -56,3 +59,8 @@ int integrate(char* args);
 // for that percentage and stores it in the next empty space. Uses work_a,
 // work_b and scratch_expr through the solver.
 int sensitivity(char* args);
+
+// Stores the Taylor polynomial of the current equation's right side about a
+// prompted point, to a prompted order, in the next empty space; the series
+// ends early at a derivative that is 0. Uses work_a, work_b and scratch_expr.
+int taylor(char* args);

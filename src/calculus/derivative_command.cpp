@@ -68,7 +68,7 @@ int derivative(char* args) {
     // The destination stays empty (left count 0) until the result is whole.
     if (!differentiate(eq_right[source], eq_right_len[source], eq_right[dest], eq_right_len[dest],
                        v)) {
-        printf("Differentiation failed.\n");
+        printf("%s", DIFFERENTIATION_FAILED);
         return 0;
     }
     collect_by_variables(eq_right[dest], eq_right_len[dest]);

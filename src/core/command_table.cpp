@@ -68,7 +68,7 @@ const command_row command_table[COMMAND_COUNT] = {
     {"sensitivity", sensitivity, "<variables>",
      "Compute the sensitivity equation for variable(s)."},
     {"simplify", simplify_cmd, "[<equation number range>]", "Simplify equation(s)."},
-    {"taylor", not_available_cmd, "<variable>",
+    {"taylor", taylor, "<variable>",
      "Compute the Taylor approximation with respect to variable."},
     {"unfactor", unfactor_cmd, "[<equation number range>]", "Expand equation(s)."},
 };
