@@ -39,7 +39,8 @@ int d_recurse(token* e, int& n, int loc, int level, int32_t v);
 constexpr char DIFFERENTIATION_FAILED[] = "Differentiation failed.\n";
 
 // What a command that needs y = f(x) prints for any other equation.
-constexpr char SOLVE_FOR_NORMAL_VAR[] = "Solve this equation for a normal variable and try again.\n";
+constexpr char SOLVE_FOR_NORMAL_VAR[] =
+    "Solve this equation for a normal variable and try again.\n";
 
 // Differentiates the right side of the current equation, which must be
 // solved for a normal variable, by the variable named in args (every

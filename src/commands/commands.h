@@ -14,6 +14,18 @@
 // Uses work_a and work_b.
 int calculate(char* args);
 
+// What eliminate and compare print for an argument that names the same
+// equation twice, and for a word other than their keyword.
+constexpr char RIDICULOUS_COMMAND[] = "Ridiculous command.\n";
+constexpr char ARGUMENT_SYNTAX_ERROR[] = "Syntax error.\n";
+
+// --- compare -------------------------------------------------------------------
+
+// Compares equation n with the current one or with "with m": as they stand,
+// then simplified and unfactored, then solved for zero. Leaves both spaces in
+// the form of the last attempt. 1 when they are shown identical.
+int compare(char* args);
+
 // --- real and imaginary ---------------------------------------------------------
 
 // Multiplies out the right side of the named (or current) equation y = f, in

@@ -58,7 +58,7 @@ int eliminate_using(char* p, int32_t v) {
     int space = 0;
     if (!read_eq_number(p, space) || extra_chars(p)) return 0;
     if (space == current_eq) {
-        printf("Ridiculous command.\n");
+        printf("%s", RIDICULOUS_COMMAND);
         return 0;
     }
     if (!solve_and_substitute(space, v, true)) return 0;
@@ -80,7 +80,7 @@ int eliminate_named(char* args) {
     char* p = skip_space(args + (name_end - args));
     if (strncmp(p, "using", 5) == 0) return eliminate_using(skip_space(p + 5), v);
     if (*p != '\0') {
-        printf("Syntax error.\n");
+        printf("%s", ARGUMENT_SYNTAX_ERROR);
         input_fault = true;
         return 0;
     }

@@ -25,7 +25,7 @@ const command_row command_table[COMMAND_COUNT] = {
      "Temporarily plug values into the right side of an eq. and display."},
     {"clear", clear_cmd, "[<equation number range>]",
      "Delete equation(s) so equation space can be reused."},
-    {"compare", not_available_cmd, "<equation number> [with <equation number>]",
+    {"compare", compare, "<equation number> [with <equation number>]",
      "Compare two equations to see if they are the same."},
     {"copy", copy_cmd, "[<equation number>]",
      "Copy the specified or current equation to the next empty eq. space."},
