@@ -112,6 +112,7 @@ void reset_line() {
     input_column = 0;
     caret_enabled = false;
     interrupt_requested = 0;
+    read_depth = 0;
 }
 
 }  // namespace

@@ -123,10 +123,12 @@ extern volatile std::sig_atomic_t interrupt_requested;
 struct reset_parts {
     bool spaces = false;        // every space empty, space 1 current, sign flags clear
     bool engine_modes = false;  // domain_error_ok, sign_wildcard, keep_fractions,
-                                // high_precision, and out_file back to stdout
+                                // high_precision, polynomial_mode, quiet faults,
+                                // and out_file back to stdout
     bool work = false;          // work buffer counts, comparison and gcd results
     bool settings = false;      // unfactor setting, debug level, colour, epsilon
-    bool line = false;          // the typed line's fault, column and caret; Ctrl-C
+    bool line = false;          // the typed line's fault, column and caret; Ctrl-C;
+                                // the read nesting depth
 };
 
 // What an abort must not leave behind: the stored equations stay.

@@ -76,7 +76,7 @@ bool is_directory(const char* name) {
 // Asks before replacing a file: 1 to go on, 0 when refused, -1 at end of input.
 int confirm_overwrite(const char* name) {
     for (;;) {
-        char question[ARG_BUFFER_SIZE + 32];
+        char question[LINE_BUFFER_SIZE];
         snprintf(question, sizeof question, "'%s' exists.  Overwrite (Y/N)? ", name);
         char answer[LINE_BUFFER_SIZE];
         if (read_input_line(answer, {.prompt = question}) == 0) return -1;

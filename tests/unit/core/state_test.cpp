@@ -54,12 +54,6 @@ const std::vector<covered_var>& covered_vars() {
          [] { return keep_fractions; }},
         {"high_precision", &reset_parts::engine_modes, [] { high_precision = true; },
          [] { return !high_precision; }},
-        {"polynomial_mode", &reset_parts::engine_modes, [] { polynomial_mode = true; },
-         [] { return !polynomial_mode; }},
-        {"quiet_faults", &reset_parts::engine_modes, [] { quiet_faults = true; },
-         [] { return !quiet_faults; }},
-        {"last_fault", &reset_parts::engine_modes, [] { last_fault = fault_kind::undefined; },
-         [] { return last_fault == fault_kind::none; }},
         {"out_file", &reset_parts::engine_modes, [] { out_file = fopen("/dev/null", "w"); },
          [] { return out_file == stdout; }},
         {"work_a_len", &reset_parts::work, [] { work_a_len = 7; }, [] { return work_a_len == 0; }},
@@ -85,19 +79,28 @@ const std::vector<covered_var>& covered_vars() {
          [] { return !caret_enabled; }},
         {"interrupt_requested", &reset_parts::line, [] { interrupt_requested = 1; },
          [] { return interrupt_requested == 0; }},
+        {"read_depth", &reset_parts::line, [] { read_depth = 2; }, [] { return read_depth == 0; }},
+        {"polynomial_mode", &reset_parts::engine_modes, [] { polynomial_mode = true; },
+         [] { return !polynomial_mode; }},
+        {"quiet_faults", &reset_parts::engine_modes, [] { quiet_faults = true; },
+         [] { return !quiet_faults; }},
+        {"last_fault", &reset_parts::engine_modes, [] { last_fault = fault_kind::undefined; },
+         [] { return last_fault == fault_kind::none; }},
     };
     return vars;
 }
 
 // Set once at start-up (allocation, arguments) or scratch contents that no
 // reader trusts across operations.
+// The console's own state (terminal or not, readline's line, the history
+// file) lasts for the whole run.
 const std::set<std::string> never_reset = {
-    "eq_left",      "eq_right",        "eq_space_count",      "work_a",
-    "work_b",       "scratch_expr",    "program_argc",        "program_argv",
-    "next_arg",     "trial_value",     "trial_limit",         "prime_base",
-    "prime_power",  "prime_count",     "fraction_print_line", "fraction_column",
-    "fraction_top", "fraction_bottom", "color_option_given",  "read_depth",
-    "console",      "edited_line",     "edited_line_ready",   "history_path"};
+    "eq_left",         "eq_right",           "eq_space_count",  "work_a",
+    "work_b",          "scratch_expr",       "program_argc",    "program_argv",
+    "next_arg",        "color_option_given", "trial_value",     "trial_limit",
+    "prime_base",      "prime_power",        "prime_count",     "fraction_print_line",
+    "fraction_column", "fraction_top",       "fraction_bottom", "console",
+    "edited_line",     "edited_line_ready",  "history_path"};
 
 void change_all() {
     for (const covered_var& v : covered_vars()) v.change();
