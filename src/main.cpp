@@ -16,9 +16,52 @@ void toggle_color_option() {
     }
 }
 
+void print_usage() {
+    fputs(
+        "Usage: tarquel [-c | -C] [-] [file ...]\n"
+        "       tarquel --help | --version\n"
+        "\n"
+        "An interactive algebraic manipulator for the text console.\n"
+        "\n"
+        "Options:\n"
+        "  -c, -C     toggle ANSI colour (parentheses coloured by depth)\n"
+        "  -          skip the tutorial and enter the interpreter directly\n"
+        "  file ...   read each file as typed input before the first prompt\n"
+        "  --help     print this usage and exit\n"
+        "  --version  print the version line and exit\n"
+        "\n"
+        "Files:\n"
+        "  ~/.tarquel_history  the last 1000 lines typed at a terminal\n"
+        "  tarqxxx.tmp         temporary file of the edit and graph commands\n"
+        "\n"
+        "Environment:\n"
+        "  TARQUEL_HISTORY  history file instead of ~/.tarquel_history; empty: none\n"
+        "  COMSPEC          command interpreter that runs the edit command's script\n"
+        "  VISUAL, EDITOR   the editor that script opens\n"
+        "\n"
+        "Type \"help\" at the prompt for the commands.\n",
+        stdout);
+}
+
+// --help and --version answer and end the run; as the first argument only,
+// so that any later argument still names a file.
+bool answer_information_option(int argc, char** argv) {
+    if (argc < 2) return false;
+    if (strcmp(argv[1], "--help") == 0) {
+        print_usage();
+        return true;
+    }
+    if (strcmp(argv[1], "--version") == 0) {
+        print_version_line();
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (answer_information_option(argc, argv)) return 0;
     program_argc = argc;
     program_argv = argv;
     epsilon = DEFAULT_EPSILON;

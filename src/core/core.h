@@ -27,6 +27,14 @@ void insert_gap(token* e, int& n, int at, int count);
 // Removes count tokens at index at, shifting the tail left.
 void remove_tokens(token* e, int& n, int at, int count);
 
+// Replaces the len tokens at start by the src_len tokens of src (which must
+// not lie inside e), after checking the 500-token limit; aborts through
+// error_too_big when the result would overflow.
+void replace_tokens(token* e, int& n, int start, int len, const token* src, int src_len);
+
+// Adds raise to the level of every token of e[0..n).
+void shift_levels(token* e, int n, int raise);
+
 // 1 when a variable token of e[0..n) has var_code v.
 bool has_var(const token* e, int n, int32_t v);
 
@@ -165,6 +173,9 @@ int process_line(char* line);
 // One turn of the command loop: prompt, read a line and process it inside
 // the loop's abort point. 0 at end of input, 1 otherwise.
 int interpret_one_line();
+// "Tarquel Version 7.2 (algebraic manipulator).": the interpreter's banner
+// and the answer to --version.
+void print_version_line();
 
 // Banner, command-line files, then the command loop; does not return.
 [[noreturn]] void run_interpreter();

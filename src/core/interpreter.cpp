@@ -238,9 +238,13 @@ int interpret_one_line() {
     return 1;
 }
 
+void print_version_line() {
+    printf("Tarquel Version %s (algebraic manipulator).\n", TARQUEL_VERSION);
+}
+
 void run_interpreter() {
     printf("Leaving tutorial and entering Tarquel.\n\n");
-    printf("Tarquel Version %s (algebraic manipulator).\n", TARQUEL_VERSION);
+    print_version_line();
     if (ansi_color) printf("\nANSI color mode enabled.\n");
     default_color();
     printf("\n");

@@ -35,18 +35,24 @@ char* color_argument() {
     return color_option_given ? const_cast<char*>("-c") : nullptr;
 }
 
-// graph.exe is looked for beside this program first, then along PATH.
+// Where graph.exe may sit relative to this program's folder: beside it (a
+// build or a plain copy), or where make install puts the companions.
+constexpr const char* GRAPH_FOLDERS[] = {"", "../libexec/tarquel/"};
+
+// graph.exe is looked for near this program first, then along PATH.
 bool find_graph_program(char* found, size_t size) {
     char self[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
     if (length > 0) {
         self[length] = '\0';
         const char* slash = strrchr(self, '/');
-        const size_t dir_length = slash == nullptr ? 0 : static_cast<size_t>(slash + 1 - self);
-        if (dir_length > 0 && dir_length + sizeof GRAPH_PROGRAM <= size) {
-            memcpy(found, self, dir_length);
-            memcpy(found + dir_length, GRAPH_PROGRAM, sizeof GRAPH_PROGRAM);
-            if (access(found, X_OK) == 0) return true;
+        const int dir_length = slash == nullptr ? 0 : static_cast<int>(slash + 1 - self);
+        for (const char* folder : GRAPH_FOLDERS) {
+            if (dir_length == 0) break;  // not a path: nothing to be beside
+            const int written =
+                snprintf(found, size, "%.*s%s%s", dir_length, self, folder, GRAPH_PROGRAM);
+            if (written > 0 && static_cast<size_t>(written) < size && access(found, X_OK) == 0)
+                return true;
         }
     }
     return find_program(GRAPH_PROGRAM, found, size);

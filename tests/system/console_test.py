@@ -1,0 +1,223 @@
+#!/usr/bin/env python3
+"""Tarquel at a terminal: line editing, F3, Tab completion, Ctrl-C and Ctrl-D,
+and the history file across runs, driven through a pseudo-terminal.
+
+Every step waits for the program's own output (a prompt or a result), so no
+timing decides a result; the time limits only stop a hung run.
+
+Usage: console_test.py TARQUEL
+"""
+import fcntl
+import os
+import pty
+import select
+import signal
+import struct
+import sys
+import tempfile
+import termios
+
+UP = b"\x1b[A"
+LEFT = b"\x1b[D"
+F3 = b"\x1bOR"
+CTRL_A, CTRL_C, CTRL_D, CTRL_E, CTRL_R = b"\x01", b"\x03", b"\x04", b"\x05", b"\x12"
+BRACKETED_PASTE = (b"\x1b[?2004h", b"\x1b[?2004l")
+LIMIT_SECONDS = 30
+
+
+class Session:
+    """One run of the program on a pseudo-terminal 200 columns wide."""
+
+    def __init__(self, tarquel, home, history=None):
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home,
+               "TERM": "xterm", "INPUTRC": "/dev/null"}
+        if history is not None:
+            env["TARQUEL_HISTORY"] = history
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            os.chdir(home)
+            os.execve(tarquel, [tarquel, "-"], env)
+        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 50, 200, 0, 0))
+        self.raw = b""  # everything read
+        self.seen = b""  # the same without carriage returns and mode switches
+        self.cursor = 0  # expect() searches from here
+
+    def read_some(self, timeout):
+        ready, _, _ = select.select([self.fd], [], [], timeout)
+        if not ready:
+            return False
+        try:
+            chunk = os.read(self.fd, 65536)
+        except OSError:  # the program has ended
+            return False
+        self.raw += chunk
+        # Cleaned from the whole output, since a read may end inside a switch.
+        seen = self.raw.replace(b"\r", b"")
+        for mode_switch in BRACKETED_PASTE:  # readline's, around each edited line
+            seen = seen.replace(mode_switch, b"")
+        self.seen = seen
+        return bool(chunk)
+
+    def send(self, keys):
+        # Small pieces, reading the echo in between: a pty whose output
+        # nobody reads stops taking input.
+        for start in range(0, len(keys), 256):
+            os.write(self.fd, keys[start:start + 256])
+            while self.read_some(0):
+                pass
+
+    def expect(self, marker):
+        """Waits for marker after the cursor; returns the text up to it."""
+        while marker not in self.seen[self.cursor:]:
+            if not self.read_some(LIMIT_SECONDS):
+                raise AssertionError(f"never saw {marker!r}; output so far:\n"
+                                     f"{self.seen[-3000:].decode(errors='replace')}")
+        end = self.seen.index(marker, self.cursor) + len(marker)
+        text = self.seen[self.cursor:end]
+        self.cursor = end
+        return text
+
+    def finish(self):
+        """Waits for the end of the run; returns the exit status."""
+        while self.read_some(LIMIT_SECONDS):
+            pass
+        _, status = os.waitpid(self.pid, 0)
+        os.close(self.fd)
+        return os.waitstatus_to_exitcode(status)
+
+
+def check(failures, condition, message):
+    if not condition:
+        failures.append(message)
+
+
+def first_run(tarquel, home, failures):
+    """Editing keys, F3, history recall, completion and both Ctrl keys."""
+    s = Session(tarquel, home)
+    s.expect(b"1-> ")
+    s.send(b"=bc" + CTRL_A + b"a" + CTRL_E + LEFT + b"+\r")
+    s.expect(b"#1: a = b+c\n1-> ")
+    s.send(b"x=y+\r")
+    caret = s.expect(b"Hit F3 to edit command line.\n1-> ")
+    check(failures, b"\n" + b" " * 8 + b"^ Syntax error." in caret,
+          f"caret not under the fault: {caret!r}")
+    s.send(F3 + b"z\r")
+    s.expect(b"#2: x = y+z\n2-> ")
+    s.send(UP + b"\r")
+    s.expect(b"#3: x = y+z\n3-> ")
+    s.send(b"lis\t1\r")
+    s.expect(b"#1: a = b+c\n3-> ")
+    s.send(b"help geo\t\r")
+    s.expect(b"Commonly used geometric formulas:")
+    s.expect(b"3-> ")
+    s.send(b"garbage=1")
+    s.expect(b"garbage=1")  # read by the editor, not lost in the terminal's queue
+    s.send(CTRL_C)
+    after = s.expect(b"3-> ")
+    check(failures, after == b"\n3-> ", f"Ctrl-C at the prompt printed {after!r}")
+    s.send(b"list all\r")
+    listing = s.expect(b"3-> ")
+    check(failures, b"#3: x = y+z" in listing and b"#4:" not in listing,
+          f"Ctrl-C at the prompt did not discard the line: {listing!r}")
+    signs = b"+".join([b"sign"] + [b"sign%d" % k for k in range(40)])
+    s.send(b"x=" + signs + b"\r")
+    s.expect(b"4-> ")
+    s.send(b"calculate\r")
+    s.expect(b"Solution #3 ")
+    os.kill(s.pid, signal.SIGINT)  # what Ctrl-C sends while the terminal is not edited
+    s.expect(b"Operation abruptly aborted.\n4-> ")
+    s.send(b"a" * 6000 + b"\r")
+    s.expect(b"Error: Input line longer than 5999 characters; line ignored.\n4-> ")
+    s.send(b"cle\t al\t\r")
+    s.expect(b"1-> ")
+    s.send(CTRL_D)
+    status = s.finish()
+    check(failures, status == 0, f"Ctrl-D ended with status {status}")
+
+
+def check_history_file(home, failures):
+    path = os.path.join(home, ".tarquel_history")
+    if not os.path.exists(path):
+        failures.append("no history file in HOME")
+        return
+    mode = os.stat(path).st_mode & 0o777
+    check(failures, mode == 0o600, f"history file mode {oct(mode)}")
+    with open(path, "rb") as f:
+        lines = f.read().split(b"\n")
+    check(failures, b"a=b+c" in lines and b"x=y+z" in lines, f"history lacks typed lines: {lines}")
+    check(failures, b"garbage=1" not in lines, "an interrupted line went into the history")
+    check(failures, all(len(line) < 6000 for line in lines), "a refused line went into the history")
+
+
+def second_run(tarquel, home, failures):
+    """The history of the first run comes back: Ctrl-R finds a=b+c."""
+    s = Session(tarquel, home)
+    s.expect(b"1-> ")
+    s.send(CTRL_R + b"a=b")
+    s.send(b"\r")
+    s.expect(b"#1: a = b+c\n1-> ")
+    s.send(b"quit\r")
+    check(failures, s.finish() == 0, "quit did not end the second run with status 0")
+
+
+def capped_history(tarquel, work, failures):
+    """TARQUEL_HISTORY names the file, which keeps only the last 1000 lines."""
+    home = os.path.join(work, "capped")
+    os.mkdir(home)
+    path = os.path.join(work, "custom_history")
+    with open(path, "w") as f:
+        f.write("".join(f"c={k}\n" for k in range(1, 1006)))
+    s = Session(tarquel, home, history=path)
+    s.expect(b"1-> ")
+    s.send(UP + b"\r")
+    s.expect(b"#1: c = 1005\n1-> ")
+    s.send(b"d=1\r")
+    s.expect(b"#2: d = 1\n2-> ")
+    s.send(CTRL_D)
+    s.finish()
+    with open(path) as f:
+        lines = f.read().splitlines()
+    check(failures, len(lines) == 1000 and lines[0] == "c=7" and lines[-1] == "d=1",
+          f"capped history holds {len(lines)} lines from {lines[:1]} to {lines[-1:]}")
+    check(failures, os.listdir(home) == [], "TARQUEL_HISTORY set, yet HOME got a file")
+
+
+def no_history_file(tarquel, work, failures):
+    """An empty TARQUEL_HISTORY saves nothing; an unwritable one is ignored."""
+    for name, history in (("off", ""), ("unwritable", os.path.join(work, "missing", "h"))):
+        home = os.path.join(work, name)
+        os.mkdir(home)
+        s = Session(tarquel, home, history=history)
+        s.expect(b"1-> ")
+        s.send(b"a=b\r")
+        s.expect(b"#1: a = b\n1-> ")
+        s.send(UP + b"\r")  # recall still works within the run
+        shown = s.expect(b"#2: a = b\n2-> ")
+        s.send(CTRL_D)
+        s.finish()
+        check(failures, b"rror" not in shown, f"{name} history: a message appeared: {shown!r}")
+        check(failures, os.listdir(home) == [], f"{name} history: HOME got a file")
+    check(failures, not os.path.exists(os.path.join(work, "missing")), "a folder was created")
+
+
+def main():
+    tarquel = os.path.abspath(sys.argv[1])
+    failures = []
+    with tempfile.TemporaryDirectory() as work:
+        home = os.path.join(work, "home")
+        os.mkdir(home)
+        try:
+            first_run(tarquel, home, failures)
+            check_history_file(home, failures)
+            second_run(tarquel, home, failures)
+            capped_history(tarquel, work, failures)
+            no_history_file(tarquel, work, failures)
+        except AssertionError as e:
+            failures.append(str(e))
+    for f in failures:
+        print(f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
