@@ -4,6 +4,9 @@ JOBS ?= $(shell nproc)
 BUILD := build
 SAN_BUILD := build/sanitize
 FUZZ_BUILD := build/fuzz
+BENCH_BUILD := build/bench
+# Extra Google Benchmark options, such as --benchmark_filter=taylor.
+BENCH_FLAGS ?=
 FUZZ_SECONDS ?= 60
 FUZZ_TARGET ?= session
 # Extra libFuzzer options, such as -jobs=2 or -runs=N.
@@ -19,7 +22,7 @@ COMPANIONDIR = $(PREFIX)/libexec/tarquel
 COMPANIONS = amedit.bat comspec graph.exe
 TARQUEL_BIN ?= $(BUILD)/tarquel
 
-.PHONY: all run check test sanitize deps clean install install-built uninstall fuzz
+.PHONY: all run check test sanitize deps clean install install-built uninstall fuzz bench
 
 all: deps $(BUILD)/Makefile
 	@cmake --build $(BUILD) -j $(JOBS) --target tarquel
@@ -56,6 +59,14 @@ fuzz:
 	@$(FUZZ_BUILD)/$(FUZZ_TARGET)_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=2 \
 	    -dict=$(CURDIR)/fuzz/tarquel.dict -artifact_prefix=$(CURDIR)/$(FUZZ_BUILD)/ $(FUZZ_FLAGS) \
 	    $(CURDIR)/$(FUZZ_BUILD)/corpus/$(FUZZ_TARGET) $(CURDIR)/$(FUZZ_BUILD)/seeds/$(FUZZ_TARGET)
+
+# The line benchmarks, built in Release; bench/peers.sh times whole runs
+# against other tools. Not part of check.
+bench:
+	@./scripts/ensure-deps --bench
+	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DTARQUEL_BENCH=ON >/dev/null
+	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target line_bench tarquel
+	@$(BENCH_BUILD)/line_bench $(BENCH_FLAGS)
 
 deps:
 	@./scripts/ensure-deps

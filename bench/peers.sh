@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Runs the same task set through Tarquel and through the console algebra
+# tools a user would pick instead, and prints side by side: the cost of one
+# task set, the start-up on piped input, and the peak memory.
+#
+#   bench/peers.sh [--install]     RUNS=10 by default (hyperfine runs per command)
+#
+# Each tool gets one batch file holding the set once and one holding it 100
+# times; cost per set = (median of 100 sets - median of 1 set) / 99, so the
+# start-up drops out. All commands are timed in one hyperfine run, so a busy
+# machine slows every tool alike. A tool that is not installed is skipped
+# with a note; --install first fetches the missing ones from Debian.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$here")
+runs=${RUNS:-10}
+sets=100
+tarquel=${TARQUEL:-$root/build/tarquel}
+
+if [ "${1:-}" = "--install" ]; then
+  apt-get install -y -qq --no-install-recommends ginac-tools pari-gp maxima >/dev/null
+fi
+for tool in hyperfine /usr/bin/time python3; do
+  command -v "$tool" >/dev/null || { echo "peers.sh needs $tool (apt-get install ${tool##*/})" >&2; exit 1; }
+done
+[ -x "$tarquel" ] || make -C "$root" --no-print-directory all
+
+# name | command line | words before the set | words after it
+tools=(
+  "tarquel|$tarquel -||quit"
+  "ginsh|ginsh||quit;"
+  "gp|gp -q -f||quit"
+  "maxima|maxima --very-quiet|display2d:false\$|quit();"
+)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+present=()
+for entry in "${tools[@]}"; do
+  IFS='|' read -r name cmd prologue epilogue <<<"$entry"
+  if ! command -v "${cmd%% *}" >/dev/null; then
+    echo "note: $name is not installed; skipped (bench/peers.sh --install fetches it)"
+    continue
+  fi
+  present+=("$name")
+  echo "$cmd" >"$work/$name.cmd"
+  for count in 1 $sets; do
+    { [ -n "$prologue" ] && echo "$prologue"
+      for ((i = 0; i < count; i++)); do cat "$here/peers/$name.txt"; done
+      echo "$epilogue"; } >"$work/$name.$count"
+  done
+done
+
+# Every tool's answers once, to be read before the times mean anything.
+for name in "${present[@]}"; do
+  echo "=== $name: answers to one set"
+  $(cat "$work/$name.cmd") <"$work/$name.1" 2>&1
+done
+
+# The sets are fed through a shell (hyperfine subtracts its cost); the
+# difference of the two runs leaves the work of 99 sets.
+commands=()
+for name in "${present[@]}"; do
+  cmd=$(cat "$work/$name.cmd")
+  commands+=(-n "$name:1" "$cmd <$work/$name.1" -n "$name:$sets" "$cmd <$work/$name.$sets")
+done
+hyperfine --runs "$runs" --warmup 2 --style basic --export-json "$work/sets.json" \
+  "${commands[@]}" >"$work/hyperfine.log" 2>&1 || { cat "$work/hyperfine.log"; exit 1; }
+
+# Start-up: each tool started without a shell, reading an empty standard
+# input (hyperfine gives it /dev/null), so start, end of input, exit; and
+# /bin/true timed the same way. Many short runs: the medians are stable.
+commands=(-n "true:start" /bin/true)
+for name in "${present[@]}"; do commands+=(-n "$name:start" "$(cat "$work/$name.cmd")"); done
+hyperfine -N --runs $((runs * 10)) --warmup 5 --style basic --export-json "$work/start.json" \
+  "${commands[@]}" >>"$work/hyperfine.log" 2>&1 || { cat "$work/hyperfine.log"; exit 1; }
+
+# Peak resident memory (GNU time, KiB): the median of three runs of each.
+# No shell in between, whose own memory could be the peak.
+peak_rss() {
+  local input=$1; shift
+  for _ in 1 2 3; do
+    /usr/bin/time -f %M -o "$work/rss" "$@" <"$input" >/dev/null 2>&1
+    cat "$work/rss"
+  done | sort -n | sed -n 2p
+}
+for name in "${present[@]}"; do
+  read -ra cmd <"$work/$name.cmd"
+  echo "$name $(peak_rss "$work/$name.$sets" "${cmd[@]}") $(peak_rss /dev/null "${cmd[@]}")"
+done >"$work/rss.txt"
+echo "true - $(peak_rss /dev/null /bin/true)" >>"$work/rss.txt"
+
+python3 - "$work/sets.json" "$work/start.json" "$work/rss.txt" "$sets" <<'PY'
+import json, sys
+times = {r["command"]: r["median"] for f in sys.argv[1:3] for r in json.load(open(f))["results"]}
+rss = {f[0]: f[1:] for f in (l.split() for l in open(sys.argv[3]))}
+sets = int(sys.argv[4])
+names = [n for n in rss if n != "true"]
+per_set = {n: (times[f"{n}:{sets}"] - times[f"{n}:1"]) / (sets - 1) for n in names}
+start = {n: times[f"{n}:start"] for n in names}
+base = "tarquel"
+print(f"\nmedians of hyperfine runs (start-up: stdin empty, no shell); per set = (time of {sets} sets - time of 1) / {sets - 1}")
+print(f"{'tool':8} {'per set ms':>11} {'x tarquel':>10} {'start ms':>9} {'x tarquel':>10}"
+      f" {'peak KiB (100 sets)':>20} {'peak KiB (start)':>17}")
+for n in names:
+    ratio = lambda d: f"{d[n] / d[base]:.1f}" if base in d and d[base] > 0 else "-"
+    print(f"{n:8} {per_set[n] * 1e3:11.3f} {ratio(per_set):>10} {start[n] * 1e3:9.2f}"
+          f" {ratio(start):>10} {rss[n][0]:>20} {rss[n][1]:>17}")
+t = times["true:start"]
+print(f"{'/bin/true':8} {'':11} {'':10} {t * 1e3:9.2f} {'':10} {'':>20} {rss['true'][1]:>17}")
+if base in start:
+    print(f"tarquel start-up / /bin/true start-up = {start[base] / t:.2f}")
+PY
