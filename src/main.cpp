@@ -61,7 +61,7 @@ bool answer_information_option(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (answer_information_option(argc, argv)) return 0;
+    if (answer_information_option(argc, argv)) return output_written() ? 0 : 1;
     program_argc = argc;
     program_argv = argv;
     epsilon = DEFAULT_EPSILON;
@@ -79,6 +79,8 @@ int main(int argc, char** argv) {
         // The tutorial is not built yet: without arguments, behave like "-".
         if (next_arg < argc && strcmp(argv[next_arg], "-") == 0) next_arg++;
         run_interpreter();
+    } catch (const program_end& end) {
+        return finish_program(end);
     } catch (...) {
         // Aborts never get here: the interpreter catches them around the
         // argument files and around every line.

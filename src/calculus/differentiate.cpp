@@ -42,16 +42,6 @@ void raise_tokens(token* e, int start, int end, int by) {
     for (int i = start; i < end; i++) e[i].level = static_cast<int16_t>(e[i].level + by);
 }
 
-// Replaces the tokens [start, start + old_len) by len tokens from src.
-void replace_tokens(token* e, int& n, int start, int old_len, const token* src, int len) {
-    if (len > old_len) {
-        insert_gap(e, n, start + old_len, len - old_len);
-    } else {
-        remove_tokens(e, n, start + len, old_len - len);
-    }
-    block_move(e + start, src, len);
-}
-
 // x -> 1;  y -> 0;  3 -> 0. A variable that is not normal (e#, p#, i#,
 // sign) has no derivative by itself, and counts as a constant only when
 // every variable is meant.

@@ -53,6 +53,20 @@ void remove_tokens(token* e, int& n, int at, int count) {
     n -= count;
 }
 
+void replace_tokens(token* e, int& n, int start, int len, const token* src, int src_len) {
+    if (n - len + src_len > MAX_EXPR_TOKENS) error_too_big();
+    if (src_len > len) {
+        insert_gap(e, n, start + len, src_len - len);
+    } else {
+        remove_tokens(e, n, start + src_len, len - src_len);
+    }
+    block_move(e + start, src, src_len);
+}
+
+void shift_levels(token* e, int n, int raise) {
+    for (int i = 0; i < n; i++) e[i].level = static_cast<int16_t>(e[i].level + raise);
+}
+
 bool has_var(const token* e, int n, int32_t v) {
     for (int i = 0; i < n; i++) {
         if (is_variable(e[i]) && e[i].var_code == v) return true;

@@ -11,21 +11,14 @@
 
 namespace {
 
-constexpr int MAX_VAR_TABLE = 200;
-
-struct var_count {
-    int32_t code;
-    int16_t count;
-};
-
 // More occurrences first; equal counts by smaller var_code first.
 bool compare_var_counts(const var_count& a, const var_count& b) {
     if (a.count != b.count) return a.count > b.count;
     return a.code < b.code;
 }
 
-// Smallest var_code in e above the previous one (any, when has_previous is
-// clear); 0 when there is none, otherwise 1 with the code and its count.
+}  // namespace
+
 int next_variable(const token* e, int n, bool has_previous, int32_t previous, var_count& out) {
     bool found = false;
     for (int i = 0; i < n; i += 2) {
@@ -43,14 +36,12 @@ int next_variable(const token* e, int n, bool has_previous, int32_t previous, va
     return 1;
 }
 
-// Fills table with the distinct variables of e in ascending var_code order;
-// returns how many. Past the table's capacity it warns and keeps the smallest.
-int build_var_table(const token* e, int n, var_count* table) {
+int build_var_table(const token* e, int n, var_count* table, const var_table_options& opts) {
     int count = 0;
     var_count entry{};
     while (next_variable(e, n, count > 0, count > 0 ? table[count - 1].code : 0, entry)) {
         if (count == MAX_VAR_TABLE) {
-            printf("Warning: Too many variables!\n");
+            if (opts.warn) printf("Warning: Too many variables!\n");
             break;
         }
         table[count++] = entry;
@@ -58,7 +49,9 @@ int build_var_table(const token* e, int n, var_count* table) {
     return count;
 }
 
-}  // namespace
+void sort_by_count(var_count* table, int count) {
+    std::sort(table, table + count, compare_var_counts);
+}
 
 void collect_by_variables(token* e, int& n) {
     simp_terms_loop(e, n);
@@ -69,7 +62,7 @@ void collect_by_variables(token* e, int& n) {
         elim_loop(e, n, {.merge_exponents = true});
         return;
     }
-    std::sort(table, table + count, compare_var_counts);
+    sort_by_count(table, count);
     divisors_elim_loop(e, n, {.var = table[0].code});
     for (int k = 1; k < count; k++) {
         if (checked_pass(pull_common_divisors(e, n, {.var = table[k].code}), e, n,

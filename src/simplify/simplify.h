@@ -263,6 +263,31 @@ void pull_divisors_loop(token* e, int& n, const factor_filter& pull = {});
 // none changes anything.
 void divisors_elim_loop(token* e, int& n, const factor_filter& pull = {});
 
+// One distinct variable of an expression and how often it occurs.
+struct var_count {
+    int32_t code;
+    int16_t count;
+};
+
+// Capacity of a variable table.
+constexpr int MAX_VAR_TABLE = 200;
+
+// Smallest var_code in e above previous (any, when has_previous is clear);
+// 0 when there is none, otherwise 1 with the code and its count in out.
+int next_variable(const token* e, int n, bool has_previous, int32_t previous, var_count& out);
+
+struct var_table_options {
+    bool warn = true;  // say so when a variable past the capacity turns up
+};
+
+// Fills table (MAX_VAR_TABLE entries) with the distinct variables of e in
+// ascending var_code order and returns how many. Past the capacity it keeps
+// the smallest, printing "Warning: Too many variables!" when opts.warn.
+int build_var_table(const token* e, int n, var_count* table, const var_table_options& opts = {});
+
+// More occurrences first; equal counts by smaller var_code first.
+void sort_by_count(var_count* table, int count);
+
 // Collects terms variable by variable, the most frequent variable first.
 // Prints "Warning: Too many variables!" past 200 distinct variables and
 // goes on with the 200 smallest var_codes.
