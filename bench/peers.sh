@@ -18,7 +18,7 @@ sets=100
 tarquel=${TARQUEL:-$root/build/tarquel}
 
 if [ "${1:-}" = "--install" ]; then
-  apt-get install -y -qq --no-install-recommends ginac-tools pari-gp maxima >/dev/null
+  apt-get update -qq && apt-get install -y -qq --no-install-recommends ginac-tools pari-gp maxima >/dev/null
 fi
 for tool in hyperfine /usr/bin/time python3; do
   command -v "$tool" >/dev/null || { echo "peers.sh needs $tool (apt-get install ${tool##*/})" >&2; exit 1; }
