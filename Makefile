@@ -3,6 +3,11 @@
 JOBS ?= $(shell nproc)
 BUILD := build
 SAN_BUILD := build/sanitize
+FUZZ_BUILD := build/fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGET ?= session
+# Extra libFuzzer options, such as -jobs=2 or -runs=N.
+FUZZ_FLAGS ?=
 
 # `make install` puts the program, its manual page and the companions that
 # stand in for the edit command's script and the graphing program under
@@ -14,7 +19,7 @@ COMPANIONDIR = $(PREFIX)/libexec/tarquel
 COMPANIONS = amedit.bat comspec graph.exe
 TARQUEL_BIN ?= $(BUILD)/tarquel
 
-.PHONY: all run check test sanitize deps clean install install-built uninstall
+.PHONY: all run check test sanitize deps clean install install-built uninstall fuzz
 
 all: deps $(BUILD)/Makefile
 	@cmake --build $(BUILD) -j $(JOBS) --target tarquel
@@ -37,6 +42,20 @@ sanitize: deps
 	    ctest --output-on-failure -j $(JOBS)
 
 check: test sanitize
+
+# Builds the fuzz targets with clang and runs one (session or read) for
+# FUZZ_SECONDS; the corpus grows in build/fuzz/corpus, findings land in
+# build/fuzz/. Not part of check.
+fuzz:
+	@./scripts/ensure-deps --fuzz
+	@cmake -S fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@python3 fuzz/seed_corpus.py $(FUZZ_TARGET) tests/transcripts $(FUZZ_BUILD)/seeds/$(FUZZ_TARGET)
+	@mkdir -p $(FUZZ_BUILD)/corpus/$(FUZZ_TARGET)
+	@# Absolute paths: the target works in a temporary folder of its own.
+	@$(FUZZ_BUILD)/$(FUZZ_TARGET)_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=2 \
+	    -dict=$(CURDIR)/fuzz/tarquel.dict -artifact_prefix=$(CURDIR)/$(FUZZ_BUILD)/ $(FUZZ_FLAGS) \
+	    $(CURDIR)/$(FUZZ_BUILD)/corpus/$(FUZZ_TARGET) $(CURDIR)/$(FUZZ_BUILD)/seeds/$(FUZZ_TARGET)
 
 deps:
 	@./scripts/ensure-deps

@@ -82,7 +82,7 @@ void run_session() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (answer_information_option(argc, argv)) return 0;
+    if (answer_information_option(argc, argv)) return output_written() ? 0 : 1;
     program_argc = argc;
     program_argv = argv;
     epsilon = DEFAULT_EPSILON;
@@ -98,6 +98,8 @@ int main(int argc, char** argv) {
     printf("\n");
     try {
         run_session();
+    } catch (const program_end& end) {
+        return finish_program(end);
     } catch (...) {
         // Aborts never get here: the tutorial's are caught in run_session,
         // and the interpreter catches its own around the argument files and

@@ -88,14 +88,34 @@ namespace {
 extern "C" void on_interrupt(int) {
     interrupt_requested = 1;
 }
-}  // namespace
 
-void install_interrupt_handler() {
+void set_interrupt_handler(int flags) {
     struct sigaction action {};
     action.sa_handler = on_interrupt;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no SA_RESTART: a read at the prompt returns EINTR
+    action.sa_flags = flags;
     sigaction(SIGINT, &action, nullptr);
+}
+
+bool is_interrupt_handler_installed() {
+    struct sigaction current {};
+    sigaction(SIGINT, nullptr, &current);
+    return current.sa_handler == on_interrupt;
+}
+}  // namespace
+
+// A write cut short by EINTR would mark stdout as failed and lose output, so
+// system calls restart; only the wait for input is made interruptible.
+void install_interrupt_handler() {
+    set_interrupt_handler(SA_RESTART);
+}
+
+interruptible_input::interruptible_input() : changed(is_interrupt_handler_installed()) {
+    if (changed) set_interrupt_handler(0);
+}
+
+interruptible_input::~interruptible_input() {
+    if (changed) set_interrupt_handler(SA_RESTART);
 }
 
 void poll_interrupt() {

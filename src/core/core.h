@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 
 #include "core/state.h"
 #include "core/token.h"
@@ -130,8 +131,19 @@ double check_fp_result(double value);
 enum class math_fault { domain, singularity, overflow, underflow, total_loss, partial_loss };
 void math_error(math_fault kind);
 
-// Installs the Ctrl-C handler (sets interrupt_requested only).
+// Installs the Ctrl-C handler (sets interrupt_requested only). Interrupted
+// system calls restart, so output is never cut short by Ctrl-C.
 void install_interrupt_handler();
+
+// While one lives, Ctrl-C ends a wait for input (the read fails with EINTR)
+// instead of restarting it. Does nothing when the handler is not installed.
+struct interruptible_input {
+    bool changed;
+    interruptible_input();
+    ~interruptible_input();
+    interruptible_input(const interruptible_input&) = delete;
+    interruptible_input& operator=(const interruptible_input&) = delete;
+};
 
 // Called at the top of every engine loop cycle: after Ctrl-C prints a line
 // end and aborts with code 13.
@@ -147,11 +159,18 @@ constexpr int ARG_BUFFER_SIZE = 200;
 // Classifies and runs one input line; modifies it in place. 0 on failure.
 int process_line(char* line);
 
+// One turn of the command loop: shows the prompt, reads one line from
+// in_file and processes it, recovering from any abort. Returns the abort it
+// recovered from, if any. The session ends through quit_program (end of
+// input, or stdout no longer writable).
+std::optional<abort_signal> command_loop_step();
+
 // "Tarquel Version 7.2 (algebraic manipulator).": the interpreter's banner
 // and the answer to --version.
 void print_version_line();
 
-// Banner, command-line files, then the command loop; does not return.
+// Banner, command-line files, then the command loop; leaves only by the
+// program_end that quit_program throws.
 [[noreturn]] void run_interpreter();
 
 // Cleans a line: strips bit 7 and line ends, decides on the caret, cuts the comment.
@@ -177,11 +196,28 @@ struct line_request {
 // when the line was longer than the buffer: it is then refused with a message
 // and buf is empty. When standard input and output are terminals the line is
 // edited with readline and kept in the history; Ctrl-C there discards the
-// line at the command prompt and aborts with code 13 inside a command.
+// line at the command prompt and aborts with code 13 inside a command. Other
+// input comes from in_file. Ends the session with status 1 when stdout can no
+// longer be written.
 int read_input_line(char* buf, const line_request& request);
 
-// Ends the program as the quit command does.
-[[noreturn]] void quit_program();
+// 1 when everything written to stdout so far has been delivered; otherwise
+// prints "tarquel: write error: " and the reason on stderr and returns 0.
+bool output_written();
+
+// How the session ends: quit_program throws it, main alone catches it (the
+// fuzz target and in-process tests catch it as the end of their session).
+// It is not an abort, so no abort point can absorb it.
+struct program_end {
+    int status;
+};
+
+// Ends the session as the quit command does, with the given exit status.
+[[noreturn]] void quit_program(int status = 0);
+
+// What main does once the session has ended: removes the temporary file and
+// returns the exit status, 1 when stdout could not be written.
+int finish_program(const program_end& end);
 
 // Name of the temporary file the edit hand-over uses (deleted on quit).
 extern const char* const temp_file_name;

@@ -19,6 +19,40 @@ void empty_space(int space) {
     eq_right_len[space] = 0;
 }
 
+// Empties a space when the scope ends, whether by return or by an abort,
+// unless keep() was called: what the line put there does not survive it.
+struct space_emptier {
+    int space;
+    bool kept = false;
+    void keep() { kept = true; }
+    ~space_emptier() {
+        if (!kept) empty_space(space);
+    }
+};
+
+// A stored equation that a "#n ..." line would replace. It is set aside and
+// put back when the scope ends unless the space then holds a complete new
+// equation, so a typo, an abort or a line that stores nothing (a solve
+// request, a bare expression) never costs the user the old one.
+struct replaced_equation {
+    int space;
+    int left_n;
+    int right_n;
+    token left[MAX_EXPR_TOKENS];
+    token right[MAX_EXPR_TOKENS];
+    explicit replaced_equation(int s) : space(s), left_n(eq_left_len[s]), right_n(eq_right_len[s]) {
+        block_move(left, eq_left[space], left_n);
+        block_move(right, eq_right[space], right_n);
+    }
+    ~replaced_equation() {
+        if (eq_left_len[space] > 0 && eq_right_len[space] > 0) return;
+        block_move(eq_left[space], left, left_n);
+        block_move(eq_right[space], right, right_n);
+        eq_left_len[space] = left_n;
+        eq_right_len[space] = right_n;
+    }
+};
+
 bool is_solve_target(const token* e, int n) {
     if (n != 1) return false;
     return e[0].kind == TOK_VARIABLE || (e[0].kind == TOK_CONSTANT && e[0].number == 0.0);
@@ -47,6 +81,7 @@ struct current_eq_scope {
 
 // A line holding only an expression: its value when it is numeric.
 int bare_expression(int space) {
+    space_emptier emptier{space};  // stores nothing, however the line ends
     if (eq_right_len[space] == 0) {
         block_move(eq_right[space], eq_left[space], eq_left_len[space]);
         eq_right_len[space] = eq_left_len[space];
@@ -56,15 +91,11 @@ int bare_expression(int space) {
     if (holds_normal_variable(eq_right[space], eq_right_len[space])) {
         printf("Please enter a command or an equation with one equals sign\n");
         printf("or a variable to solve for or type \"help\" for a list of commands.\n");
-        empty_space(space);
         return 0;
     }
-    {
-        current_eq_scope scope(space);
-        char no_args[] = "";
-        calculate(no_args);
-    }
-    empty_space(space);
+    current_eq_scope scope(space);
+    char no_args[] = "";
+    calculate(no_args);
     return 1;
 }
 
@@ -72,20 +103,14 @@ int bare_expression(int space) {
 // normalization only). A line whose simplification aborts keeps nothing: the
 // guard empties the space on the way out.
 void simplify_entered(int space, bool organize_only) {
-    struct empty_on_abort {
-        int space;
-        bool done = false;
-        ~empty_on_abort() {
-            if (!done) empty_space(space);
-        }
-    } guard{space};
+    space_emptier guard{space};
     if (organize_only) {
         organize(eq_left[space], eq_left_len[space]);
         organize(eq_right[space], eq_right_len[space]);
     } else {
         simplify_entry_space(space);
     }
-    guard.done = true;
+    guard.keep();
 }
 
 // Parses "left = right" from text into the space; 0 after a parse error.
@@ -158,7 +183,10 @@ int select_space(char* line, char* p) {
         printf("Not a valid equation!\n");
         return 0;
     }
-    return enter_equation(line, p, static_cast<int>(space), organize_only);
+    const int target = static_cast<int>(space);
+    if (eq_left_len[target] <= 0) return enter_equation(line, p, target, organize_only);
+    replaced_equation old(target);
+    return enter_equation(line, p, target, organize_only);
 }
 
 int run_command(char* line, char* word_end, const command_row& row) {
@@ -220,6 +248,31 @@ void default_color() {
     if (ansi_color) printf("\033[0m\033[%dm", color_table[0]);
 }
 
+namespace {
+
+void report_line_failure() {
+    fputs(input_fault ? "Hit F3 to edit command line.\n" : "Command returned with error.\n",
+          stdout);
+}
+
+}  // namespace
+
+std::optional<abort_signal> command_loop_step() {
+    char line[LINE_BUFFER_SIZE];
+    try {
+        char prompt[PROMPT_SIZE];
+        snprintf(prompt, sizeof prompt, "%d%s", current_eq + 1, "-> ");
+        const int got = read_input_line(line, {.prompt = prompt, .command_prompt = true});
+        if (got == 0) quit_program();
+        if (got > 0 && process_line(line) == 0) report_line_failure();
+    } catch (const abort_signal& a) {
+        reset_after_abort();
+        print_abort_message(a.code);
+        return a;
+    }
+    return std::nullopt;
+}
+
 void print_version_line() {
     printf("Tarquel Version %s (algebraic manipulator).\n", TARQUEL_VERSION);
 }
@@ -238,22 +291,5 @@ void run_interpreter() {
         print_abort_message(a.code);
     }
     install_interrupt_handler();
-    char line[LINE_BUFFER_SIZE];
-    for (;;) {
-        try {
-            char prompt[PROMPT_SIZE];
-            snprintf(prompt, sizeof prompt, "%d%s", current_eq + 1, "-> ");
-            const int got = read_input_line(line, {.prompt = prompt, .command_prompt = true});
-            if (got == 0) quit_program();
-            if (got < 0) continue;
-            if (process_line(line) == 0) {
-                fputs(input_fault ? "Hit F3 to edit command line.\n"
-                                  : "Command returned with error.\n",
-                      stdout);
-            }
-        } catch (const abort_signal& a) {
-            reset_after_abort();
-            print_abort_message(a.code);
-        }
-    }
+    for (;;) command_loop_step();
 }

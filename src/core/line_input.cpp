@@ -22,20 +22,22 @@ void refuse_long_line(char* buf) {
     printf("Error: Input line longer than %d characters; line ignored.\n", LINE_BUFFER_SIZE - 1);
 }
 
-// Pipes and files: the bytes up to the next line end.
-int read_plain_line(char* buf) {
-    fflush(stdout);
+// Reads characters from in_file up to the line end into buf, keeping at most
+// the buffer's worth. Returns the length, or -1 at end of input before any
+// character. Ctrl-C during the wait aborts with code 13.
+int read_line_into(char* buf, bool& too_long) {
+    interruptible_input wait;
     int length = 0;
-    bool too_long = false;
+    too_long = false;
     for (;;) {
-        const int c = getc(stdin);
+        const int c = getc(in_file);
         if (c == EOF) {
-            if (ferror(stdin) && errno == EINTR) {
-                clearerr(stdin);
+            if (ferror(in_file) && errno == EINTR) {
+                clearerr(in_file);
                 poll_interrupt();
                 continue;
             }
-            if (length == 0 && !too_long) return 0;
+            if (length == 0 && !too_long) return -1;
             break;
         }
         if (c == '\n') break;
@@ -46,6 +48,20 @@ int read_plain_line(char* buf) {
         }
     }
     buf[length] = '\0';
+    return length;
+}
+
+// Pipes and files: the bytes up to the next line end.
+int read_plain_line(char* buf, const line_request& request) {
+    // An interrupt belongs to the work that was running when it came. One
+    // that nothing consumed (list and help output do not poll) must not
+    // abort the line typed next. Dropped only once the prompt is out, since
+    // writing it may be where the signal was noticed.
+    if (request.command_prompt) interrupt_requested = 0;
+    bool too_long = false;
+    if (read_line_into(buf, too_long) < 0) return 0;
+    // Ctrl-C while the line was typed belongs to the typing: the line goes.
+    poll_interrupt();
     if (too_long) {
         refuse_long_line(buf);
         return -1;
@@ -202,9 +218,24 @@ int read_terminal_line(char* buf, const line_request& request) {
 
 }  // namespace
 
+bool output_written() {
+    errno = 0;
+    if (fflush(stdout) == 0 && !ferror(stdout)) return true;
+    const int reason = errno;
+    if (reason != 0) {
+        fprintf(stderr, "tarquel: write error: %s\n", strerror(reason));
+    } else {
+        fprintf(stderr, "tarquel: write error\n");
+    }
+    return false;
+}
+
 int read_input_line(char* buf, const line_request& request) {
     input_column = static_cast<int>(strlen(request.prompt));
-    if (is_terminal_console()) return read_terminal_line(buf, request);
-    fputs(request.prompt, stdout);
-    return read_plain_line(buf);
+    const bool edited = in_file == stdin && is_terminal_console();
+    if (!edited) fputs(request.prompt, stdout);
+    // Checked at every prompt: a session whose output goes nowhere must not
+    // go on computing for no one.
+    if (!output_written()) quit_program(1);
+    return edited ? read_terminal_line(buf, request) : read_plain_line(buf, request);
 }

@@ -75,8 +75,13 @@ int quit_cmd(char*) {
     quit_program();
 }
 
-void quit_program() {
+void quit_program(int status) {
+    throw program_end{status};
+}
+
+int finish_program(const program_end& end) {
     remove(temp_file_name);  // absent is fine
-    fflush(stdout);
-    exit(0);
+    // A write error found at a prompt has been reported already.
+    if (end.status == 0 && !output_written()) return 1;
+    return end.status;
 }

@@ -29,6 +29,8 @@ constinit bool unfactor_numerators = false;
 constinit bool numerators_only = false;
 constinit int gcd_steps = 0;
 
+FILE* in_file = stdin;
+
 constinit bool polynomial_mode = false;
 
 constinit double trial_value = 0.0;
@@ -107,7 +109,9 @@ void reset_settings() {
     epsilon = DEFAULT_EPSILON;
 }
 
+// Whoever set another input stream owns it and closes it.
 void reset_line() {
+    in_file = stdin;
     input_fault = false;
     input_column = 0;
     caret_enabled = false;

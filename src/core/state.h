@@ -48,6 +48,11 @@ extern bool unfactor_numerators;  // the unfactor command's setting
 extern bool numerators_only;      // the mode the unfactoring routines read
 extern int gcd_steps;             // remainder steps of the last gcd() call
 
+// --- Line input ----------------------------------------------------------
+// Every line the program reads (commands and the answers to its prompts)
+// comes from here: stdin, or a session fed in by a test or the fuzz target.
+extern FILE* in_file;
+
 // --- Calculus -------------------------------------------------------------
 // Held by differentiate for one call (restored on the way out, also by an
 // abort); read by its worker at every level.
@@ -127,8 +132,8 @@ struct reset_parts {
                                 // and out_file back to stdout
     bool work = false;          // work buffer counts, comparison and gcd results
     bool settings = false;      // unfactor setting, debug level, colour, epsilon
-    bool line = false;          // the typed line's fault, column and caret; Ctrl-C;
-                                // the read nesting depth
+    bool line = false;          // input from stdin, the typed line's fault, column
+                                // and caret, a pending Ctrl-C, the read nesting depth
 };
 
 // What an abort must not leave behind: the stored equations stay.

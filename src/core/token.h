@@ -62,7 +62,7 @@ inline token make_constant(double value, int level) {
     token t{};
     t.kind = TOK_CONSTANT;
     t.level = static_cast<int16_t>(level);
-    t.number = value;
+    t.number = value == 0.0 ? 0.0 : value;  // never -0, which would show as "-0"
     return t;
 }
 

@@ -38,7 +38,9 @@ void print_expr(const token* e, int n) {
         }
         const token& t = e[i];
         if (t.kind == TOK_CONSTANT) {
-            fprintf(out_file, high_precision ? "%.20lg" : "%.14lg", t.number);
+            // A -0 left by a negation elsewhere is still shown as 0.
+            const double shown = t.number == 0.0 ? 0.0 : t.number;
+            fprintf(out_file, high_precision ? "%.20lg" : "%.14lg", shown);
         } else if (t.kind == TOK_VARIABLE) {
             print_var(t.var_code, true);
         } else if (t.op_code == OP_FACTORIAL) {

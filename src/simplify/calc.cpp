@@ -89,7 +89,9 @@ void calc_factorial(double& left) {
 
 }  // namespace
 
-int calc(int16_t& prev_op, double& left, int op, double right) {
+namespace {
+
+int calc_any(int16_t& prev_op, double& left, int op, double right) {
     switch (op) {
         case OP_PLUS:
         case OP_MINUS:
@@ -108,4 +110,14 @@ int calc(int16_t& prev_op, double& left, int op, double right) {
         default:
             return 0;
     }
+}
+
+}  // namespace
+
+int calc(int16_t& prev_op, double& left, int op, double right) {
+    const int done = calc_any(prev_op, left, op, right);
+    // -0 is an artefact of the number format (0/-1, 0*-2), not a value
+    // anyone means: it would be shown and saved as "-0".
+    if (left == 0.0) left = 0.0;
+    return done;
 }

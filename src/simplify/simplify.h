@@ -446,4 +446,3 @@ int simplify_space(int i, bool smart);
 int simplify_cmd(char* args);
 int factor_cmd(char* args);
 int unfactor_cmd(char* args);
-int factorint_cmd(char* args);

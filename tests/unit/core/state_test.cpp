@@ -71,6 +71,7 @@ const std::vector<covered_var>& covered_vars() {
          [] { return !ansi_color; }},
         {"epsilon", &reset_parts::settings, [] { epsilon = 1e-3; },
          [] { return epsilon == 5e-14; }},
+        {"in_file", &reset_parts::line, [] { in_file = stderr; }, [] { return in_file == stdin; }},
         {"input_fault", &reset_parts::line, [] { input_fault = true; },
          [] { return !input_fault; }},
         {"input_column", &reset_parts::line, [] { input_column = 11; },
