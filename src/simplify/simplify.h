@@ -446,3 +446,4 @@ int simplify_space(int i, bool smart);
 int simplify_cmd(char* args);
 int factor_cmd(char* args);
 int unfactor_cmd(char* args);
+int factorint_cmd(char* args);

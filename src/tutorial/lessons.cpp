@@ -140,22 +140,27 @@ constexpr step FACTOR_UNFACTOR_SIMPLIFY[] = {
     say("Now multiply it out.\n\n"),
     type("unfactor"),
     say("The simplify command runs all of Tarquel's simplifications on the\n"
-        "current equation and keeps the simplest form it finds.\n\n"),
+        "current equation, polynomial factoring included.\n\n"),
     type("simplify"),
+    say("Simplify found the polynomial's factors: the equation is back to the\n"
+        "power of a sum.\n\n"),
     say("Simplify also divides polynomials.  Try a quotient that divides\n"
         "exactly.\n\n"),
     type("a=(b^2-c^2)/(b+c)"),
     type("simplify"),
-    say("b^2-c^2 divided by b+c leaves no remainder, and the quotient b-c\n"
-        "took the place of the fraction.\n\n"
+    say("The numerator b^2-c^2 and the denominator b+c have the common factor\n"
+        "b+c, their greatest common divisor.  Cancelling it left b-c.\n\n"
         "A division that does not come out exactly:\n\n"),
     type("y=(x^2+x+1)/(x+1)"),
+    say("On entry Tarquel took the common factor x out of x^2+x, so the\n"
+        "numerator shows as x*(x+1)+1: the same polynomial as before.\n\n"),
     type("simplify"),
     say("Dividing x^2+x+1 by x+1 gives the quotient x and the remainder 1,\n"
         "so the right side is also x + 1/(x+1).  Tarquel put that form in\n"
         "place of the original because it is smaller.\n\n"
-        "To see a polynomial division worked out step by step, use the\n"
-        "polydivide command (type 'help polydivide' after the tutorial).\n\n"),
+        "To divide polynomials of your own and see the result and their\n"
+        "greatest common divisor, use the polydivide command (type\n"
+        "'help polydivide' after the tutorial).\n\n"),
     PAUSE,
 };
 
