@@ -313,8 +313,11 @@ constexpr step DEMO[] = {
     feed("b3 = a6*x + a7*y + a8*z"),
     say("\n"),
     PAUSE,
-    say("Eliminating x and y with the eliminate command leaves one equation in\n"
-        "z, which is then solved for z.\n\n"),
+    say("The eliminate command solves another equation for a variable and\n"
+        "puts the solution in place of that variable in the current equation.\n"
+        "Below, x is taken out of equations 2 and 3 using equation 1, then y\n"
+        "out of equation 3 using equation 2.  Equation 3 is left with neither\n"
+        "x nor y, so solving it for z gives z in terms of the a's and b's.\n\n"),
     feed("#2"),
     feed("eliminate x using 1"),
     feed("#3"),
