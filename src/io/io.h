@@ -57,3 +57,24 @@ int display_fraction_eq(int space);
 // group [factor] [range]: prepares and shows equations in fraction format.
 // Rewrites the stored equations as the preparation does.
 int group_cmd(char* args);
+// --- Prompts inside commands ---------------------------------------------
+
+// What a command prints when a prompt it needs is answered with an empty line.
+constexpr char COMMAND_ABORTED[] = "Command aborted.\n";
+
+// What prompt_expression prints before each attempt: text, then, when var is
+// set, the variable's name and ": ".
+struct expression_prompt {
+    const char* text;
+    int32_t var = 0;
+};
+
+// Prints the prompt (its width becomes input_column, so a caret lands under
+// the typed text), reads a line, lower-cases and prepares it and parses it
+// into e; a parse error asks again. Returns 1 with the expression (n is 0 for
+// an empty entry), 0 at end of input.
+int prompt_expression(const expression_prompt& prompt, token* e, int& n);
+
+// Prints text and reads one line into line (LINE_BUFFER_SIZE characters),
+// lower-cased and prepared; an over-long line asks again. 0 at end of input.
+int prompt_line(const char* text, char* line);
