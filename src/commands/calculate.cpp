@@ -26,19 +26,11 @@ int next_code_above(const token* e, int n, int32_t after, int32_t& code) {
 // Prompts until the answer parses; the answer is left in work_a. 0 at end of
 // input.
 int read_value(int32_t code) {
-    char line[LINE_BUFFER_SIZE];
     char name[VAR_NAME_SIZE];
     format_var(code, name);
     char prompt[VAR_NAME_SIZE + 16];
     snprintf(prompt, sizeof prompt, "Enter %s: ", name);
-    for (;;) {
-        const int got = read_input_line(line, {.prompt = prompt});
-        if (got == 0) return 0;
-        if (got < 0) continue;
-        to_lower(line);
-        prepare_line(line);
-        if (parse_expr(work_a, work_a_len, line) != nullptr) return 1;
-    }
+    return read_expression(work_a, work_a_len, prompt);
 }
 
 // Replaces every variable code in work_b by the entry in work_a, each copy a

@@ -7,6 +7,7 @@
 #include "core/core.h"
 #include "files/files.h"
 #include "io/io.h"
+#include "poly/poly.h"
 #include "simplify/simplify.h"
 
 namespace {
@@ -38,7 +39,7 @@ const command_row command_table[COMMAND_COUNT] = {
      "Replace all occurrences of a variable with a solved equation."},
     {"factor", factor_cmd, "[<equation number range>] [<variable>]",
      "Factor equation(s).  For polynomial factoring, use \"simplify\"."},
-    {"factorint", not_available_cmd, "[<equation number range>]",
+    {"factorint", factorint_cmd, "[<equation number range>]",
      "Factor integers in equation(s) into their prime factors."},
     {"gcd", gcd_command, "<first number> <second number>",
      "Display the Greatest Common Divisor of the two passed numbers, etc."},
@@ -52,7 +53,7 @@ const command_row command_table[COMMAND_COUNT] = {
      "Approximate the definite integral with respect to variable."},
     {"list", list_cmd, "[<equation number range>]", "Display equation(s)."},
     {"pause", pause_cmd, "", "Wait for user to press the Enter key."},
-    {"polydivide", not_available_cmd, "[<variable>]",
+    {"polydivide", polydivide, "[<variable>]",
      "Prompt for two polynomials and divide.  Display result and GCD."},
     {"print", print_cmd, "[factor] <equation number range> [\">\"<file name>]",
      "Output equation(s) in fraction format to the printer or a file."},

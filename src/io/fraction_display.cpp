@@ -216,7 +216,7 @@ bool show_one_equation(int space, bool factor_ints) {
     block_move(right, eq_right[space], right_n);
     try {
         prepare_fractions_eq(space);
-        (void)factor_ints;
+        if (factor_ints) split_int_constants_eq(space);
         display_fraction_eq(space);
         return true;
     } catch (const abort_signal& a) {

@@ -12,6 +12,12 @@
 // counted from text; the caller sets input_column to its screen column.
 const char* parse_expr(token* e, int& n, const char* text);
 
+// Shows prompt, reads one line and parses it into e, and again until a line
+// parses (the parser has shown its error, with its caret under the typed
+// text). 1 with the expression in e (n is 0 for an empty answer); 0 at end
+// of input.
+int read_expression(token* e, int& n, const char* prompt);
+
 // Applies precedence to a freshly parsed expression.
 void assign_levels(token* e, int n);
 

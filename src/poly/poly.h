@@ -31,6 +31,26 @@ struct constant_factor_options {
 };
 int extract_constant_factor(token* e, int& n, const constant_factor_options& opts = {});
 
+// --- Integer factoring -------------------------------------------------------
+//
+// The factors land in prime_base / prime_power / prime_count (core/state.h):
+// ascending primes, then possibly a larger prime cofactor and -1.
+
+// Factors value, a nonzero integer of magnitude at most 10^14. Returns 0
+// (no factors) for zero, a fraction, or a larger number, which also prints
+// "Number ... is too large to factor."; 1 otherwise (1 itself has no factors).
+int factor_one_int(double value);
+
+// Divides d out of trial_value as often as it goes, recording it.
+void divide_out_prime(double d);
+
+// 60 -> 2^2*3*5;  8 -> 2^3;  -12 -> 2^2*3*-1, for every integer constant,
+// exponents included. Aborts through error_too_big past the limit.
+void split_int_constants(token* e, int& n);
+
+// split_int_constants on both sides of space k; 0 when k is empty.
+int split_int_constants_eq(int k);
+
 // --- Merging powers in products ----------------------------------------------
 
 // x^2*x^3 -> x^(2+3);  x*x -> x^(1+1);  x^a/x^b -> x^(a-b).
@@ -202,3 +222,31 @@ struct division_pass_options {
 // (by the base of a divisor base^k, whose exponent then drops by one).
 // Prints which division succeeded. Returns 1 after one substitution.
 int poly_division_pass(token* e, int& n, const division_pass_options& opts = {});
+
+// --- Polynomial factoring -------------------------------------------------------
+
+// Factors one sum of e into a product of polynomials, innermost groups after
+// the sums holding them. Returns 1 when a sum was factored.
+int factor_polynomials(token* e, int& n);
+
+// Factors the sum at loc (len tokens, operators at level L) by repeated
+// factors (its GCD with v times its derivative) or else by a trial factor
+// (the coefficient of the highest power of a variable), printing
+// "Polynomial factored.  Difficulty = %d...." or "Found polynomial factor.
+// Difficulty = %d....". An abort inside (other than code 13) is caught:
+// "Processing continuing without error....", keeping what was done.
+// Returns 1 when e was changed. Uses work_a, work_b and scratch_expr.
+int factor_polynomial_sum(token* e, int& n, int loc, int len, int L);
+
+// Replaces the len tokens at start by work_a * work_b, raised so that the
+// OP_TIMES sits at level L. Aborts through error_too_big. Uses scratch_expr.
+void put_factored(token* e, int& n, int start, int len, int L);
+
+// --- polydivide ---------------------------------------------------------------
+
+// The polydivide command: prompts for a dividend and a divisor, divides them
+// as polynomials (in the variable named by args, or one poly_div picks) and
+// reports quotient and remainder, then their polynomial GCD. No equation
+// space changes. 0 on a bad argument, an empty answer or end of input.
+// Uses work_a, work_b and the arrays of an empty space.
+int polydivide(char* args);

@@ -94,6 +94,57 @@ void fractions_and_variables(token* e, int& n) {
     debug_expr(3, e, n);
 }
 
+// uf_power, then collect_by_variables: the tidying after a polynomial pass.
+void recollect(token* e, int& n) {
+    run_uf_power(e, n);
+    collect_by_variables(e, n);
+}
+
+// Cancels polynomial GCDs between sum factors and sum divisors while any
+// remain.
+void cancel_divisors(token* e, int& n) {
+    while (checked_pass(cancel_common_divisors(e, n), e, n, "cancel_common_divisors")) {
+        recollect(e, n);
+    }
+}
+
+// Factors sums into polynomials while any factor; 1 when one did and a
+// cancellation became possible (and was made).
+int factor_then_cancel(token* e, int& n) {
+    bool factored = false;
+    while (checked_pass(factor_polynomials(e, n), e, n, "factor_polynomials")) {
+        factored = true;
+        collect_by_variables(e, n);
+        recollect(e, n);
+    }
+    if (!factored) return 0;
+    if (!checked_pass(cancel_common_divisors(e, n), e, n, "cancel_common_divisors")) return 0;
+    recollect(e, n);
+    return 1;
+}
+
+// Substitutes quotient + remainder / divisor while that shortens a fraction;
+// 1 when any division was substituted.
+int divide_polynomials(token* e, int& n, bool smart) {
+    bool divided = false;
+    while (checked_pass(poly_division_pass(e, n, {.smart_first = smart}), e, n,
+                        "poly_division_pass")) {
+        divided = true;
+        recollect(e, n);
+    }
+    return divided;
+}
+
+// The polynomial passes, with fractions expanded, until none applies; every
+// success goes back to cancelling common divisors.
+void polynomial_passes(token* e, int& n, bool smart) {
+    fractions_expanded scope;
+    do {
+        poll_interrupt();
+        cancel_divisors(e, n);
+    } while (factor_then_cancel(e, n) || divide_polynomials(e, n, smart));
+}
+
 }  // namespace
 
 // i# -> (-1)^0.5, one level deeper than the i# was.
@@ -117,7 +168,7 @@ void simplify_sequence(token* e, int& n, bool smart) {
     expand_fully(e, n);
     cancel_and_collect(e, n);
     fractions_and_variables(e, n);
-    (void)smart;
+    polynomial_passes(e, n, smart);
 }
 
 int simplify_space(int i, bool smart) {

@@ -79,6 +79,21 @@ TEST_F(DivisionTest, PolyDivFailures) {
     EXPECT_EQ(divide("x*y", "x+x*z", 'x').result, 0);
 }
 
+TEST_F(DivisionTest, CtrlCStopsDivisionsAndGcd) {
+    const test_expr a = organized("x^2-1");
+    const test_expr b = organized("x-1");
+    int32_t v = 0;
+    interrupt_requested = 1;
+    EXPECT_EQ(abort_code_of([&] { capture_output([&] { poly_div(a.t, a.n, b.t, b.n, v); }); }),
+              ABORT_ABRUPT);
+    interrupt_requested = 1;
+    EXPECT_EQ(abort_code_of([&] { capture_output([&] { smart_div(a.t, a.n, b.t, b.n); }); }),
+              ABORT_ABRUPT);
+    interrupt_requested = 1;
+    EXPECT_EQ(abort_code_of([&] { capture_output([&] { euclid_gcd(a.t, a.n, b.t, b.n, v); }); }),
+              ABORT_ABRUPT);
+}
+
 TEST_F(DivisionTest, TooManyVariablesWarnsOnce) {
     std::string sum = "a";
     for (int k = 1; k <= 200; k++) {
