@@ -1,4 +1,6 @@
-// Calculus and analysis: symbolic differentiation and the commands built on it.
+// Calculus and analysis: symbolic differentiation and the commands built on
+// it or on numeric summation. Each handler takes its argument text and
+// returns 1 on success, 0 on failure.
 #pragma once
 
 #include <cstdint>
@@ -33,9 +35,33 @@ int d_recurse(token* e, int& n, int loc, int level, int32_t v);
 
 // --- Commands ----------------------------------------------------------------
 
+// What a command prints when differentiate gives up.
+constexpr char DIFFERENTIATION_FAILED[] = "Differentiation failed.\n";
+
+// What a command that needs y = f(x) prints for any other equation.
+constexpr char SOLVE_FOR_NORMAL_VAR[] =
+    "Solve this equation for a normal variable and try again.\n";
+
 // Differentiates the right side of the current equation, which must be
 // solved for a normal variable, by the variable named in args (every
 // variable for "all", none when empty) and stores the result in the next
 // empty space with one more prime on the left variable. Returns 0 on
 // failure, leaving that space empty.
 int derivative(char* args);
+
+// Approximates the definite integral of the current equation's right side
+// between two prompted limits, by Simpson's rule or, with the word "trap",
+// the trapezoidal method. A numeric result is printed; a symbolic one is
+// stored in the next empty space. Uses work_a, work_b and scratch_expr.
+int integrate(char* args);
+
+// Builds the equation that says by what percentage the solved variable
+// changes when the listed variables change by given percentages, solves it
+// for that percentage and stores it in the next empty space. Uses work_a,
+// work_b and scratch_expr through the solver.
+int sensitivity(char* args);
+
+// Stores the Taylor polynomial of the current equation's right side about a
+// prompted point, to a prompted order, in the next empty space; the series
+// ends early at a derivative that is 0. Uses work_a, work_b and scratch_expr.
+int taylor(char* args);

@@ -36,13 +36,6 @@ int read_variable_argument(char* args, int32_t& v) {
     return 1;
 }
 
-// The left side of space k is one normal variable that its right side does
-// not hold.
-bool is_solved_for_normal_variable(int k) {
-    if (eq_left_len[k] != 1 || !is_normal_variable(eq_left[k][0])) return false;
-    return !has_var(eq_right[k], eq_right_len[k], eq_left[k][0].var_code);
-}
-
 // y -> y'. A variable with the most primes the code can hold keeps its name.
 int32_t add_prime(int32_t code) {
     const auto primed = static_cast<int32_t>(static_cast<uint32_t>(code) + VAR_PRIME_UNIT);
@@ -64,8 +57,8 @@ int derivative(char* args) {
     int32_t v = 0;
     if (!read_variable_argument(args, v)) return 0;
     const int dest = next_empty_space();
-    if (!is_solved_for_normal_variable(source)) {
-        printf("Solve this equation for a normal variable and try again.\n");
+    if (!is_solved_for_normal_var(source)) {
+        printf("%s", SOLVE_FOR_NORMAL_VAR);
         return 0;
     }
     if (v != 0 && v != VB_EXACT_MATCH && !has_var(eq_right[source], eq_right_len[source], v)) {
@@ -75,7 +68,7 @@ int derivative(char* args) {
     // The destination stays empty (left count 0) until the result is whole.
     if (!differentiate(eq_right[source], eq_right_len[source], eq_right[dest], eq_right_len[dest],
                        v)) {
-        printf("Differentiation failed.\n");
+        printf("%s", DIFFERENTIATION_FAILED);
         return 0;
     }
     collect_by_variables(eq_right[dest], eq_right_len[dest]);

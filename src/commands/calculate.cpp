@@ -11,55 +11,18 @@
 
 namespace {
 
-// Stores in code the smallest var_code of e above after (signed), and
-// returns 1; 0 when there is none.
-int next_code_above(const token* e, int n, int32_t after, int32_t& code) {
-    bool found = false;
-    for (int i = 0; i < n; i += 2) {
-        if (e[i].kind != TOK_VARIABLE || e[i].var_code <= after) continue;
-        if (!found || e[i].var_code < code) code = e[i].var_code;
-        found = true;
-    }
-    return found;
-}
-
-// Prompts until the answer parses; the answer is left in work_a. 0 at end of
-// input.
-int read_value(int32_t code) {
-    char name[VAR_NAME_SIZE];
-    format_var(code, name);
-    char prompt[VAR_NAME_SIZE + 16];
-    snprintf(prompt, sizeof prompt, "Enter %s: ", name);
-    return read_expression(work_a, work_a_len, prompt);
-}
-
-// Replaces every variable code in work_b by the entry in work_a, each copy a
-// group of its own. The entry's own variables are marked (negated) so that
-// later prompts leave them alone.
-void substitute_entry(int32_t code) {
-    for (int i = 0; i < work_a_len; i += 2) {
-        if (work_a[i].kind == TOK_VARIABLE) work_a[i].var_code = -work_a[i].var_code;
-    }
-    substitute_var(work_b, work_b_len, code, work_a, work_a_len);
-}
-
-void unmark_entries() {
-    for (int i = 0; i < work_b_len; i += 2) {
-        if (work_b[i].kind == TOK_VARIABLE && work_b[i].var_code < 0) {
-            work_b[i].var_code = -work_b[i].var_code;
-        }
-    }
-}
-
 // 0 at end of input.
 int prompt_for_variables(int eq) {
     int32_t code = VB_I;
-    while (next_code_above(eq_right[eq], eq_right_len[eq], code, code)) {
+    while (next_var_code_above(eq_right[eq], eq_right_len[eq], code, code)) {
         if (var_base(code) == VB_SIGN) continue;
-        if (!read_value(code)) return 0;
-        if (work_a_len > 0) substitute_entry(code);
+        if (!prompt_expression({.text = "Enter ", .var = code}, work_a, work_a_len)) return 0;
+        if (work_a_len == 0) continue;
+        // The entry's own variables are marked so that later prompts leave them alone.
+        mark_vars(work_a, work_a_len);
+        substitute_var(work_b, work_b_len, code, work_a, work_a_len);
     }
-    unmark_entries();
+    unmark_vars(work_b, work_b_len);
     return 1;
 }
 

@@ -10,23 +10,12 @@
 #include "poly/poly.h"
 #include "simplify/simplify.h"
 
-namespace {
-
-// Stand-in for handlers whose subsystem is not built yet.
-int not_available_cmd(char*) {
-    input_fault = false;
-    printf("This command is not available yet.\n");
-    return 0;
-}
-
-}  // namespace
-
 const command_row command_table[COMMAND_COUNT] = {
     {"calculate", calculate, "[<equation number>]",
      "Temporarily plug values into the right side of an eq. and display."},
     {"clear", clear_cmd, "[<equation number range>]",
      "Delete equation(s) so equation space can be reused."},
-    {"compare", not_available_cmd, "<equation number> [with <equation number>]",
+    {"compare", compare, "<equation number> [with <equation number>]",
      "Compare two equations to see if they are the same."},
     {"copy", copy_cmd, "[<equation number>]",
      "Copy the specified or current equation to the next empty eq. space."},
@@ -35,7 +24,7 @@ const command_row command_table[COMMAND_COUNT] = {
     {"derivative", derivative, "[<variable>]",
      "Compute the derivative of current eq. with respect to variable."},
     {"edit", edit_cmd, "[<file name>]", "Edit your equations or an input file."},
-    {"eliminate", not_available_cmd, "[<variable> [using <equation number>]]",
+    {"eliminate", eliminate, "[<variable> [using <equation number>]]",
      "Replace all occurrences of a variable with a solved equation."},
     {"factor", factor_cmd, "[<equation number range>] [<variable>]",
      "Factor equation(s).  For polynomial factoring, use \"simplify\"."},
@@ -47,9 +36,9 @@ const command_row command_table[COMMAND_COUNT] = {
     {"group", group_cmd, "[factor] [<equation number range>]",
      "Display equation(s) in fraction format.  Option to factor integers."},
     {"help", help_cmd, "[<command name or \"equations\" or \"all\">]", "This command."},
-    {"imaginary", not_available_cmd, "[<equation number>]",
+    {"imaginary", imaginary, "[<equation number>]",
      "Copy the imaginary part of an equation (see the \"real\" command)."},
-    {"integrate", not_available_cmd, "<variable> [trapezoidal]",
+    {"integrate", integrate, "<variable> [trapezoidal]",
      "Approximate the definite integral with respect to variable."},
     {"list", list_cmd, "[<equation number range>]", "Display equation(s)."},
     {"pause", pause_cmd, "", "Wait for user to press the Enter key."},
@@ -59,17 +48,17 @@ const command_row command_table[COMMAND_COUNT] = {
      "Output equation(s) in fraction format to the printer or a file."},
     {"quit", quit_cmd, "", "Terminate this program.  All equations in memory are lost."},
     {"read", read_cmd, "<file name>", "Read in a file as if it was typed in."},
-    {"real", not_available_cmd, "[<equation number>]",
+    {"real", real, "[<equation number>]",
      "Copy the real part of an equation (see the \"imaginary\" command)."},
     {"remark", remark_cmd, "[<comment>]", "Comment (ignored)."},
-    {"replace", not_available_cmd, "[<variable> [with <expression>]]",
+    {"replace", replace, "[<variable> [with <expression>]]",
      "Substitute variables in both sides of an equation with expressions."},
     {"save", save_cmd, "<file name>",
      "Save all equations in a file (restore with the \"read\" command)."},
-    {"sensitivity", not_available_cmd, "<variables>",
+    {"sensitivity", sensitivity, "<variables>",
      "Compute the sensitivity equation for variable(s)."},
     {"simplify", simplify_cmd, "[<equation number range>]", "Simplify equation(s)."},
-    {"taylor", not_available_cmd, "<variable>",
+    {"taylor", taylor, "<variable>",
      "Compute the Taylor approximation with respect to variable."},
     {"unfactor", unfactor_cmd, "[<equation number range>]", "Expand equation(s)."},
 };

@@ -39,10 +39,23 @@ void shift_levels(token* e, int n, int raise);
 // 1 when a variable token of e[0..n) has var_code v.
 bool has_var(const token* e, int n, int32_t v);
 
-// Replaces every variable token of e whose code is code by a copy of value
-// (value_len > 0), raised by the replaced token's level so that each copy is
-// a group of its own. Aborts through error_too_big before passing the limit.
-void substitute_var(token* e, int& n, int32_t code, const token* value, int value_len);
+// Replaces every variable token of e[from..n) whose code is code by a copy of
+// value (value_len > 0), raised by the replaced token's level so that each
+// copy is a group of its own. Aborts through error_too_big before passing the
+// limit.
+void substitute_var(token* e, int& n, int32_t code, const token* value, int value_len,
+                    int from = 0);
+
+// Stores in code the smallest var_code (signed) of a variable token of
+// e[0..n) that is above after and returns 1; 0 (code untouched) when none is.
+int next_var_code_above(const token* e, int n, int32_t after, int32_t& code);
+
+// Negates the code of every variable token, so that a substituted entry's
+// own variables are passed over by later substitutions of the same command.
+void mark_vars(token* e, int n);
+
+// Negates back every variable code that mark_vars made negative.
+void unmark_vars(token* e, int n);
 
 // --- Equation spaces ----------------------------------------------------
 
@@ -60,11 +73,21 @@ int next_empty_space();
 // What a command prints for an empty equation space.
 constexpr char UNDEFINED_EQUATION[] = "Undefined equation.\n";
 
+// 1 when the current equation is stored; otherwise prints "Undefined
+// equation." and returns 0.
+bool has_current_eq();
 // What a command prints when the variable it was given is not in the equation.
 constexpr char VARIABLE_NOT_FOUND[] = "Variable not found.\n";
 
 // Prints the too-large message and aborts with code 2.
 [[noreturn]] void error_too_big();
+
+// 1 when space holds v = f with v one normal variable that f does not hold.
+bool is_solved_for_normal_var(int space);
+
+// next_var_code_above over both sides of space: the variables of an
+// equation visited one at a time in increasing var_code order.
+int next_var_code_in_space(int space, int32_t after, int32_t& code);
 
 // Empties every space, makes space 0 current and clears the sign flags.
 void clear_all_spaces();
@@ -283,6 +306,10 @@ void to_lower(char* p);
 bool is_all(const char* p);
 bool extra_chars(char* p);
 int get_eq_number(char* p);
+// Reads an equation number at p (no digits read as 0) into the 0-based space
+// and moves p past it and the blanks after it. False after "Invalid equation
+// number." (input_fault set) when it names no space.
+bool read_eq_number(char*& p, int& space);
 bool get_range(char*& p, int& first, int& last);
 
 // --- Command table -------------------------------------------------------

@@ -72,16 +72,19 @@ bool extra_chars(char* p) {
     return true;
 }
 
+bool read_eq_number(char*& p, int& space) {
+    space = leading_number(p) - 1;
+    p = skip_number(p);
+    if (in_range(space)) return true;
+    printf("%s", INVALID_EQ_NUMBER);
+    input_fault = true;
+    return false;
+}
+
 int get_eq_number(char* p) {
     int space = current_eq;
     if (*p != '\0') {
-        space = leading_number(p) - 1;
-        p = skip_number(p);
-        if (!in_range(space)) {
-            printf("%s", INVALID_EQ_NUMBER);
-            input_fault = true;
-            return -1;
-        }
+        if (!read_eq_number(p, space)) return -1;
         if (extra_chars(p)) return -1;
     }
     if (eq_left_len[space] <= 0) {

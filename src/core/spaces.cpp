@@ -86,6 +86,32 @@ void mark_sign_vars() {
     }
 }
 
+bool is_solved_for_normal_var(int space) {
+    if (eq_left_len[space] != 1 || !is_normal_variable(eq_left[space][0])) return false;
+    return !has_var(eq_right[space], eq_right_len[space], eq_left[space][0].var_code);
+}
+
+int next_var_code_in_space(int space, int32_t after, int32_t& code) {
+    int32_t left_code = 0;
+    int32_t right_code = 0;
+    const int in_left = next_var_code_above(eq_left[space], eq_left_len[space], after, left_code);
+    const int in_right =
+        next_var_code_above(eq_right[space], eq_right_len[space], after, right_code);
+    if (!in_left && !in_right) return 0;
+    if (!in_right || (in_left && left_code < right_code)) {
+        code = left_code;
+    } else {
+        code = right_code;
+    }
+    return 1;
+}
+
+bool has_current_eq() {
+    if (eq_left_len[current_eq] > 0) return true;
+    printf("%s", UNDEFINED_EQUATION);
+    return false;
+}
+
 void release_spaces() {
     for (int i = 0; i < eq_space_count; i++) {
         free(eq_left[i]);

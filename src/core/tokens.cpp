@@ -74,14 +74,37 @@ bool has_var(const token* e, int n, int32_t v) {
     return false;
 }
 
-void substitute_var(token* e, int& n, int32_t code, const token* value, int value_len) {
+void substitute_var(token* e, int& n, int32_t code, const token* value, int value_len,
+                    int from) {
     // Backwards, so the copies already made are never searched again.
-    for (int i = n - 1; i >= 0; i--) {
+    for (int i = n - 1; i >= from; i--) {
         if (!is_variable(e[i]) || e[i].var_code != code) continue;
         const int level = e[i].level;
         insert_gap(e, n, i + 1, value_len - 1);
         block_move(e + i, value, value_len);
         for (int t = i; t < i + value_len; t++)
             e[t].level = static_cast<int16_t>(e[t].level + level);
+    }
+}
+
+int next_var_code_above(const token* e, int n, int32_t after, int32_t& code) {
+    bool found = false;
+    for (int i = 0; i < n; i += 2) {
+        if (!is_variable(e[i]) || e[i].var_code <= after) continue;
+        if (!found || e[i].var_code < code) code = e[i].var_code;
+        found = true;
+    }
+    return found;
+}
+
+void mark_vars(token* e, int n) {
+    for (int i = 0; i < n; i += 2) {
+        if (is_variable(e[i])) e[i].var_code = -e[i].var_code;
+    }
+}
+
+void unmark_vars(token* e, int n) {
+    for (int i = 0; i < n; i += 2) {
+        if (is_variable(e[i]) && e[i].var_code < 0) e[i].var_code = -e[i].var_code;
     }
 }

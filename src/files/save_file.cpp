@@ -9,6 +9,7 @@
 
 #include "core/core.h"
 #include "files/files.h"
+#include "io/io.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ int save_cmd(char* args) {
         const int answer = confirm_overwrite(args);
         if (answer < 0) return 0;
         if (answer == 0) {
-            printf("Command aborted.\n");
+            fputs(COMMAND_ABORTED, stdout);
             return 1;
         }
     }

@@ -12,12 +12,6 @@
 // counted from text; the caller sets input_column to its screen column.
 const char* parse_expr(token* e, int& n, const char* text);
 
-// Shows prompt, reads one line and parses it into e, and again until a line
-// parses (the parser has shown its error, with its caret under the typed
-// text). 1 with the expression in e (n is 0 for an empty answer); 0 at end
-// of input.
-int read_expression(token* e, int& n, const char* prompt);
-
 // Applies precedence to a freshly parsed expression.
 void assign_levels(token* e, int n);
 
@@ -57,3 +51,24 @@ int display_fraction_eq(int space);
 // group [factor] [range]: prepares and shows equations in fraction format.
 // Rewrites the stored equations as the preparation does.
 int group_cmd(char* args);
+// --- Prompts inside commands ---------------------------------------------
+
+// What a command prints when a prompt it needs is answered with an empty line.
+constexpr char COMMAND_ABORTED[] = "Command aborted.\n";
+
+// What prompt_expression prints before each attempt: text, then, when var is
+// set, the variable's name and ": ".
+struct expression_prompt {
+    const char* text;
+    int32_t var = 0;
+};
+
+// Prints the prompt (its width becomes input_column, so a caret lands under
+// the typed text), reads a line, lower-cases and prepares it and parses it
+// into e; a parse error asks again. Returns 1 with the expression (n is 0 for
+// an empty entry), 0 at end of input.
+int prompt_expression(const expression_prompt& prompt, token* e, int& n);
+
+// Prints text and reads one line into line (LINE_BUFFER_SIZE characters),
+// lower-cased and prepared; an over-long line asks again. 0 at end of input.
+int prompt_line(const char* text, char* line);

@@ -225,15 +225,3 @@ int subst_constants(token* e, int n) {
     }
     return replaced;
 }
-
-int read_expression(token* e, int& n, const char* prompt) {
-    char line[LINE_BUFFER_SIZE];
-    for (;;) {
-        const int got = read_input_line(line, {.prompt = prompt});
-        if (got == 0) return 0;
-        if (got < 0) continue;
-        to_lower(line);
-        prepare_line(line);
-        if (parse_expr(e, n, line) != nullptr) return 1;
-    }
-}

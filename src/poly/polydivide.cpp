@@ -13,9 +13,9 @@ namespace {
 // Reads one operand into e. 0 at end of input, or after "Command aborted."
 // for an empty answer.
 int read_operand(const char* prompt, token* e, int& n) {
-    if (!read_expression(e, n, prompt)) return 0;
+    if (!prompt_expression({.text = prompt}, e, n)) return 0;
     if (n > 0) return 1;
-    printf("Command aborted.\n");
+    fputs(COMMAND_ABORTED, stdout);
     return 0;
 }
 

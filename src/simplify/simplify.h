@@ -398,6 +398,7 @@ struct term_builder {
 };
 void put_constant(term_builder& b, double value, int level);
 void put_operator(term_builder& b, int op, int level);
+void put_variable(term_builder& b, int32_t code, int level);
 // Copies count tokens from src, each raised by raise levels.
 void put_copy(term_builder& b, const token* src, int count, int raise);
 

@@ -136,6 +136,10 @@ void put_operator(term_builder& b, int op, int level) {
     put_token(b, make_operator(op, level));
 }
 
+void put_variable(term_builder& b, int32_t code, int level) {
+    put_token(b, make_variable(code, level));
+}
+
 void put_copy(term_builder& b, const token* src, int count, int raise) {
     for (int k = 0; k < count; k++) {
         token t = src[k];

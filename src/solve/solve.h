@@ -10,6 +10,9 @@
 
 // --- Solve driver ----------------------------------------------------------
 
+// What a command prints after the solver has given up.
+constexpr char SOLVE_FAILED[] = "Solve failed.\n";
+
 // Solves equation space eq for the one-token expression the command loop
 // parsed into want_space: a left-side target stays on the left, a right-side
 // one (typed "=x") ends on the right. Always empties want_space. On success

@@ -593,7 +593,7 @@ int solve_space(int want_space, int eq) {
     }
     eq_left_len[want_space] = 0;
     if (!result) {
-        printf("Solve failed.\n");
+        printf("%s", SOLVE_FAILED);
         return 0;
     }
     list_eq(eq);

@@ -16,13 +16,14 @@ import struct
 import sys
 import tempfile
 import termios
+import time
 
 UP = b"\x1b[A"
 LEFT = b"\x1b[D"
 F3 = b"\x1bOR"
 CTRL_A, CTRL_C, CTRL_D, CTRL_E, CTRL_R = b"\x01", b"\x03", b"\x04", b"\x05", b"\x12"
 BRACKETED_PASTE = (b"\x1b[?2004h", b"\x1b[?2004l")
-LIMIT_SECONDS = 30
+LIMIT_SECONDS = int(os.environ.get("CONSOLE_TEST_LIMIT", "30"))
 
 
 class Session:
@@ -68,8 +69,9 @@ class Session:
 
     def expect(self, marker):
         """Waits for marker after the cursor; returns the text up to it."""
+        deadline = time.monotonic() + LIMIT_SECONDS
         while marker not in self.seen[self.cursor:]:
-            if not self.read_some(LIMIT_SECONDS):
+            if time.monotonic() > deadline or not self.read_some(LIMIT_SECONDS):
                 raise AssertionError(f"never saw {marker!r}; output so far:\n"
                                      f"{self.seen[-3000:].decode(errors='replace')}")
         end = self.seen.index(marker, self.cursor) + len(marker)
@@ -78,12 +80,21 @@ class Session:
         return text
 
     def finish(self):
-        """Waits for the end of the run; returns the exit status."""
-        while self.read_some(LIMIT_SECONDS):
-            pass
-        _, status = os.waitpid(self.pid, 0)
+        """Waits for the end of the run; returns the exit status, or None
+        (after killing it) when the program did not end."""
+        deadline = time.monotonic() + LIMIT_SECONDS
+        while time.monotonic() < deadline:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid != 0:
+                os.close(self.fd)
+                return os.waitstatus_to_exitcode(status)
+            self.read_some(0.05)
+        print(f"the program did not end; output so far:\n"
+              f"{self.seen[-1500:].decode(errors='replace')}")
+        os.kill(self.pid, signal.SIGKILL)
+        os.waitpid(self.pid, 0)
         os.close(self.fd)
-        return os.waitstatus_to_exitcode(status)
+        return None
 
 
 def check(failures, condition, message):
@@ -182,7 +193,7 @@ def capped_history(tarquel, work, failures):
     s.send(b"d=1\r")
     s.expect(b"#2: d = 1\n2-> ")
     s.send(CTRL_D)
-    s.finish()
+    check(failures, s.finish() == 0, "Ctrl-D did not end the capped-history run")
     with open(path) as f:
         lines = f.read().splitlines()
     check(failures, len(lines) == 1000 and lines[0] == "c=7" and lines[-1] == "d=1",
@@ -202,7 +213,7 @@ def no_history_file(tarquel, work, failures):
         s.send(UP + b"\r")  # recall still works within the run
         shown = s.expect(b"#2: a = b\n2-> ")
         s.send(CTRL_D)
-        s.finish()
+        check(failures, s.finish() == 0, f"{name} history: Ctrl-D did not end the run")
         check(failures, b"rror" not in shown, f"{name} history: a message appeared: {shown!r}")
         check(failures, os.listdir(home) == [], f"{name} history: HOME got a file")
     check(failures, not os.path.exists(os.path.join(work, "missing")), "a folder was created")
