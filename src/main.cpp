@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/core.h"
+#include "tutorial/tutorial.h"
 
 namespace {
 
@@ -58,6 +59,26 @@ bool answer_information_option(int argc, char** argv) {
     return false;
 }
 
+// With an argument left: the interpreter ("-" only skips the tutorial).
+// Without: the tutorial, which comes back to its menu after any abort in a
+// lesson, "menu" included, and ends the program when input ends.
+void run_session() {
+    if (next_arg < program_argc) {
+        if (strcmp(program_argv[next_arg], "-") == 0) next_arg++;
+        run_interpreter();
+    }
+    install_interrupt_handler();
+    for (;;) {
+        try {
+            tutorial_menu();
+            quit_program();
+        } catch (const abort_signal& a) {
+            reset_after_abort();
+            print_abort_message(a.code);
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,14 +97,13 @@ int main(int argc, char** argv) {
     default_color();
     printf("\n");
     try {
-        // The tutorial is not built yet: without arguments, behave like "-".
-        if (next_arg < argc && strcmp(argv[next_arg], "-") == 0) next_arg++;
-        run_interpreter();
+        run_session();
     } catch (const program_end& end) {
         return finish_program(end);
     } catch (...) {
-        // Aborts never get here: the interpreter catches them around the
-        // argument files and around every line.
+        // Aborts never get here: the tutorial's are caught in run_session,
+        // and the interpreter catches its own around the argument files and
+        // around every line.
         fprintf(stderr, "Internal error.\n");
         return 1;
     }

@@ -19,6 +19,13 @@ struct read_depth_scope {
     ~read_depth_scope() { read_depth--; }
 };
 
+// Closes the file however the reading ends, including a quit read from it,
+// which unwinds the whole session past every abort point.
+struct input_file {
+    FILE* f;
+    ~input_file() { fclose(f); }
+};
+
 // Opens a file of lines for reading; a directory is no such file.
 FILE* open_input_file(const char* name) {
     FILE* f = fopen(name, "r");
@@ -60,6 +67,7 @@ int read_file(const char* name) {
         printf("Can't open file '%s'.\n", name);
         return 0;
     }
+    const input_file closer{f};
     bool ok = true;
     try {
         read_depth_scope depth;
@@ -77,7 +85,6 @@ int read_file(const char* name) {
         printf("I/O error reading file.\n");
         ok = false;
     }
-    fclose(f);
     input_fault = false;
     return ok ? 1 : 0;
 }

@@ -2,6 +2,8 @@
 """Ctrl-C during a long computation returns to the prompt with every stored
 equation intact, and the session goes on.
 
+In the tutorial, Ctrl-C at the menu comes back to the menu.
+
 The program evaluates an equation with 64 sign variables (2^64 combinations),
 or simplifies seven large equations with debug output on; once its output
 shows the computation is under way, SIGINT is sent. No timing decides the
@@ -10,6 +12,7 @@ result: the test waits for the program's own output.
 Usage: interrupt_test.py TARQUEL
 """
 import os
+import select
 import signal
 import subprocess
 import sys
@@ -68,6 +71,36 @@ def check_session(name, rest, status, survivors):
 PRODUCT = "(b+c)*(d+e)*(f+g)*(h+j)*(k+l)"
 
 
+def tutorial_interrupted(tarquel):
+    """Ctrl-C while the tutorial's menu waits for an answer: the abort comes
+    back to the menu instead of ending the program, which then goes on."""
+    with tempfile.TemporaryDirectory() as work:
+        proc = subprocess.Popen([tarquel], cwd=work, stdin=subprocess.PIPE,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        try:
+            read_until(proc.stdout, b"Enter number: ")
+            # A signal that lands just before the program starts to wait is
+            # only noted; the next one ends the wait. So interrupt until the
+            # program answers.
+            while True:
+                proc.send_signal(signal.SIGINT)
+                if select.select([proc.stdout], [], [], 0.5)[0]:
+                    break
+            rest = read_until(proc.stdout, b"Enter number: ")
+            proc.stdin.write(b"quit\n")
+            proc.stdin.close()
+            status = proc.wait(timeout=60)
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+    failures = []
+    if not rest.startswith(b"\nOperation abruptly aborted.\nMAIN MENU\n"):
+        failures.append(f"no abort back to the menu: {rest[:200]!r}")
+    if status != 0:
+        failures.append(f"exit status {status}")
+    return [f"tutorial: {f}" for f in failures]
+
+
 def main():
     tarquel = os.path.abspath(sys.argv[1])
     rest, status = interrupted_session(tarquel, f"a=b+c\nx={SIGNS}\ncalculate\n",
@@ -77,6 +110,7 @@ def main():
     rest, status = interrupted_session(tarquel, typed, b"debug 3: ", b"#7: y6 = ")
     failures += check_session("simplify", rest, status,
                               [f"#{k + 1}: y{k} = ".encode() for k in range(7)])
+    failures += tutorial_interrupted(tarquel)
     for f in failures:
         print(f)
     return 1 if failures else 0

@@ -1,7 +1,10 @@
 // The command loop run in-process, one step at a time: how a session ends,
 // what a step reports after an abort, and which Ctrl-C a new line ignores.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -46,6 +49,25 @@ TEST_F(CommandLoopTest, QuitAndEndOfInputEndTheSessionWithStatusZero) {
     const session_result ended = run_lines("c=d\n");
     EXPECT_EQ(ended.status, 0);
     EXPECT_EQ(ended.output, "1-> #2: c = d\n2-> ");
+}
+
+int open_fd_count() {
+    const std::filesystem::directory_iterator fds("/proc/self/fd");
+    return static_cast<int>(std::distance(begin(fds), end(fds)));
+}
+
+TEST_F(CommandLoopTest, QuitReadFromAFileEndsTheSessionWithTheFileClosed) {
+    const std::string name = "/tmp/tarquel_read_quit_" + std::to_string(getpid()) + ".txt";
+    FILE* file = fopen(name.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    fputs("a=b\nquit\nc=d\n", file);
+    fclose(file);
+    const int open_fds = open_fd_count();
+    const session_result r = run_lines("read " + name + "\n");
+    remove(name.c_str());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, "1-> 1-> a=b\n#1: a = b\n1-> quit\n");
+    EXPECT_EQ(open_fd_count(), open_fds);
 }
 
 TEST_F(CommandLoopTest, AStepReportsTheAbortItRecoveredFrom) {
