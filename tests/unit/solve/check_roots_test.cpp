@@ -178,22 +178,6 @@ equation pole(std::mt19937& rng) {
     return {"(x^2-" + num(r1 + r2) + "*x+" + num(1.0 * r1 * r2) + ")/(x-" + num(r1) + ")", "0"};
 }
 
-// e with every x replaced by the group value.
-std::vector<token> put_in(const std::vector<token>& e, const std::vector<token>& value) {
-    std::vector<token> out;
-    for (const token& t : e) {
-        if (t.kind != TOK_VARIABLE || t.var_code != X) {
-            out.push_back(t);
-            continue;
-        }
-        for (token v : value) {
-            v.level = static_cast<int16_t>(v.level + t.level);
-            out.push_back(v);
-        }
-    }
-    return out;
-}
-
 // The sign variables of a solution by var_code, smallest subscript first.
 std::vector<int32_t> sign_codes(const std::vector<token>& solution) {
     std::vector<int32_t> codes;
@@ -236,8 +220,8 @@ std::string text_of(const sides& q) {
 }
 
 bool satisfies(const sides& q, const std::vector<token>& value) {
-    const std::vector<token> l = put_in(q.left, value);
-    const std::vector<token> r = put_in(q.right, value);
+    const std::vector<token> l = substitute_group(q.left, X, value);
+    const std::vector<token> r = substitute_group(q.right, X, value);
     double big_l = 0.0, big_r = 0.0;
     const eval_point unused{};
     const cvalue lv = eval_tokens(l.data(), static_cast<int>(l.size()), unused, &big_l);

@@ -123,22 +123,6 @@ tokens parsed(const std::string& text) {
     return tokens(e.t, e.t + e.n);
 }
 
-// e with every x replaced by the group value.
-tokens substitute(const tokens& e, const tokens& value) {
-    tokens out;
-    for (const token& t : e) {
-        if (t.kind != TOK_VARIABLE || t.var_code != X) {
-            out.push_back(t);
-            continue;
-        }
-        for (token v : value) {
-            v.level = static_cast<int16_t>(v.level + t.level);
-            out.push_back(v);
-        }
-    }
-    return out;
-}
-
 // The solution with its sign variables set by the bits of j, in order of
 // first appearance.
 tokens with_signs(const tokens& solution, unsigned j, int& count) {
@@ -195,7 +179,8 @@ bool check_solution(const equation& q, const tokens& solution, std::string& why)
         for (unsigned j = 0; j < (1u << count); j++) {
             int ignored;
             const tokens value = with_signs(solution, j, ignored);
-            if (holds(substitute(left, value), substitute(right, value), point)) good++;
+            if (holds(substitute_group(left, X, value), substitute_group(right, X, value), point))
+                good++;
         }
         if (good < 1 << count) {
             why = "point " + std::to_string(p) + ": " + std::to_string(good) + " of " +

@@ -241,3 +241,19 @@ bool values_agree(cvalue a, cvalue b, double scale) {
 std::string random_expression(std::mt19937& rng, const expr_options& options) {
     return random_node(rng, options, options.depth).text;
 }
+
+std::vector<token> substitute_group(const std::vector<token>& e, int32_t var,
+                                    const std::vector<token>& value) {
+    std::vector<token> out;
+    for (const token& t : e) {
+        if (t.kind != TOK_VARIABLE || t.var_code != var) {
+            out.push_back(t);
+            continue;
+        }
+        for (token v : value) {
+            v.level = static_cast<int16_t>(v.level + t.level);
+            out.push_back(v);
+        }
+    }
+    return out;
+}

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "core/token.h"
 
@@ -35,6 +36,12 @@ cvalue eval_tokens(const token* e, int n, const eval_point& p, double* largest =
 bool values_agree(cvalue a, cvalue b, double scale = 1.0);
 
 bool is_finite_value(cvalue v);
+
+// e with every occurrence of the variable var replaced by the group value,
+// each copy one level deeper than the variable stood: the test's own
+// substitution, independent of the program's.
+std::vector<token> substitute_group(const std::vector<token>& e, int32_t var,
+                                    const std::vector<token>& value);
 
 // What kinds of operand and operator random_expression may use.
 struct expr_options {
