@@ -38,10 +38,6 @@ bool range_varies(const token* e, int start, int end, int32_t v) {
     return false;
 }
 
-void raise_tokens(token* e, int start, int end, int by) {
-    for (int i = start; i < end; i++) e[i].level = static_cast<int16_t>(e[i].level + by);
-}
-
 // x -> 1;  y -> 0;  3 -> 0. A variable that is not normal (e#, p#, i#,
 // sign) has no derivative by itself, and counts as a constant only when
 // every variable is meant.
@@ -85,7 +81,7 @@ int d_sum(token* e, int& n, const group_span& g, int32_t v) {
 int d_product(token* e, int& n, const group_span& g, int32_t v) {
     const int len = g.end - g.loc;
     insert_gap(e, n, g.end, len + 1);
-    raise_tokens(e, g.loc, g.end, 1);
+    shift_levels(e + g.loc, g.end - g.loc, 1);
     e[g.end] = make_operator(OP_PLUS, g.level);
     block_move(e + g.end + 1, e + g.loc, len);
     // The copy first, so the first group's positions stay put.
@@ -100,7 +96,7 @@ int d_quotient(token* e, int& n, const group_span& g, int32_t v) {
     const int b_len = g.end - g.oploc - 1;
     const int L = g.level;
     insert_gap(e, n, g.end, len + b_len + 4);
-    raise_tokens(e, g.loc, g.end, 2);
+    shift_levels(e + g.loc, g.end - g.loc, 2);
     e[g.oploc].op_code = OP_TIMES;
     int at = g.end;
     e[at++] = make_operator(OP_MINUS, L + 1);
@@ -169,7 +165,7 @@ int d_exponential(token* e, int& n, const group_span& g, int32_t v) {
     e[g.end + 1] = make_constant(log_a, g.level);
     e[g.end + 2] = make_operator(OP_TIMES, g.level);
     block_move(e + g.end + 3, e + g.oploc + 1, b_len);
-    raise_tokens(e, g.loc, g.end, 1);
+    shift_levels(e + g.loc, g.end - g.loc, 1);
     return d_recurse(e, n, g.end + 3, g.level + 1, v);
 }
 
