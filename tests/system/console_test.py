@@ -39,43 +39,70 @@ class Session:
             os.chdir(home)
             os.execve(tarquel, [tarquel, "-"], env)
         fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 50, 200, 0, 0))
-        self.raw = b""  # everything read
-        self.seen = b""  # the same without carriage returns and mode switches
+        # Never blocks: a write into a full terminal queue would wait for a
+        # program that may itself be waiting for us to read its output.
+        os.set_blocking(self.fd, False)
+        self.unread_switch = b""  # the start of a mode switch split between reads
+        self.seen = bytearray()  # the output without carriage returns and mode switches
         self.cursor = 0  # expect() searches from here
 
     def read_some(self, timeout):
+        """Reads what is there within timeout; False on silence or the end."""
         ready, _, _ = select.select([self.fd], [], [], timeout)
         if not ready:
             return False
         try:
             chunk = os.read(self.fd, 65536)
+        except BlockingIOError:
+            return True
         except OSError:  # the program has ended
             return False
-        self.raw += chunk
-        # Cleaned from the whole output, since a read may end inside a switch.
-        seen = self.raw.replace(b"\r", b"")
-        for mode_switch in BRACKETED_PASTE:  # readline's, around each edited line
-            seen = seen.replace(mode_switch, b"")
-        self.seen = seen
+        self.take(chunk)
         return bool(chunk)
 
+    def take(self, chunk):
+        # Cleaned piece by piece, holding back a mode switch cut by the read:
+        # a calculation floods megabytes, and cleaning everything again at
+        # every read made the test fall ever further behind.
+        text = self.unread_switch + chunk.replace(b"\r", b"")
+        cut = text.rfind(b"\x1b", max(0, len(text) - len(BRACKETED_PASTE[0]) + 1))
+        if cut >= 0 and any(s.startswith(text[cut:]) for s in BRACKETED_PASTE):
+            text, self.unread_switch = text[:cut], text[cut:]
+        else:
+            self.unread_switch = b""
+        for mode_switch in BRACKETED_PASTE:  # readline's, around each edited line
+            text = text.replace(mode_switch, b"")
+        self.seen += text
+
     def send(self, keys):
-        # Small pieces, reading the echo in between: a pty whose output
-        # nobody reads stops taking input.
-        for start in range(0, len(keys), 256):
-            os.write(self.fd, keys[start:start + 256])
-            while self.read_some(0):
-                pass
+        """Types keys while reading whatever the program writes meanwhile: a
+        pty whose output nobody reads stops taking input, and a program that
+        writes without pause (a calculation) must not keep us from typing."""
+        deadline = time.monotonic() + LIMIT_SECONDS
+        while keys:
+            if time.monotonic() > deadline:
+                raise AssertionError(f"the program stopped taking input; output so far:\n"
+                                     f"{self.seen[-3000:].decode(errors='replace')}")
+            readable, writable, _ = select.select([self.fd], [self.fd], [], 1)
+            if readable:
+                self.read_some(0)
+            if writable:
+                try:
+                    keys = keys[os.write(self.fd, keys[:256]):]
+                except BlockingIOError:
+                    pass
 
     def expect(self, marker):
         """Waits for marker after the cursor; returns the text up to it."""
         deadline = time.monotonic() + LIMIT_SECONDS
-        while marker not in self.seen[self.cursor:]:
+        searched = self.cursor  # no marker starts before this
+        while (found := self.seen.find(marker, searched)) < 0:
+            searched = max(self.cursor, len(self.seen) - len(marker) + 1)
             if time.monotonic() > deadline or not self.read_some(LIMIT_SECONDS):
                 raise AssertionError(f"never saw {marker!r}; output so far:\n"
                                      f"{self.seen[-3000:].decode(errors='replace')}")
-        end = self.seen.index(marker, self.cursor) + len(marker)
-        text = self.seen[self.cursor:end]
+        end = found + len(marker)
+        text = bytes(self.seen[self.cursor:end])
         self.cursor = end
         return text
 
