@@ -118,17 +118,82 @@ extern "C" void on_line_edited(char* line) {
     edited_line_ready = true;
 }
 
-// Waits until a key can be read; false when Ctrl-C came first. SIGINT is
-// blocked except inside ppoll, so an interrupt arriving between the test of
-// the flag and the wait cannot be lost.
+extern "C" void on_stop_key(int) {
+    stop_requested = 1;
+}
+
+// While a line is edited, Ctrl-Z is noted and acted on between keys (see
+// suspend_editing): the default stop would leave the shell a terminal in the
+// editor's mode, and the half-typed line would not come back on the screen.
+// Outside the editor the default stop is right. A stop signal the program
+// was started ignoring stays ignored.
+struct stop_key_catcher {
+    struct sigaction previous {};
+    bool installed = false;
+    stop_key_catcher() {
+        sigaction(SIGTSTP, nullptr, &previous);
+        if (previous.sa_handler == SIG_IGN) return;
+        struct sigaction action {};
+        action.sa_handler = on_stop_key;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(SIGTSTP, &action, nullptr);
+        installed = true;
+    }
+    ~stop_key_catcher() {
+        if (installed) sigaction(SIGTSTP, &previous, nullptr);
+    }
+    stop_key_catcher(const stop_key_catcher&) = delete;
+    stop_key_catcher& operator=(const stop_key_catcher&) = delete;
+};
+
+// Stops the program the way Ctrl-Z would have, and returns once it is
+// continued. SIGTSTP is blocked by the caller, so the raised signal waits
+// until it is let through here.
+void stop_program() {
+    struct sigaction default_stop {};
+    default_stop.sa_handler = SIG_DFL;
+    sigemptyset(&default_stop.sa_mask);
+    struct sigaction ours {};
+    sigaction(SIGTSTP, &default_stop, &ours);
+    sigset_t stop_only;
+    sigemptyset(&stop_only);
+    sigaddset(&stop_only, SIGTSTP);
+    raise(SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop_only, nullptr);  // stopped here until continued
+    sigprocmask(SIG_BLOCK, &stop_only, nullptr);
+    sigaction(SIGTSTP, &ours, nullptr);
+}
+
+// Ctrl-Z at the prompt: the shell gets its terminal back as it left it, and
+// after fg the editor's mode returns with the prompt and the half-typed line
+// drawn again.
+void suspend_editing() {
+    stop_requested = 0;
+    rl_echo_signal_char(SIGTSTP);
+    rl_cleanup_after_signal();
+    stop_program();
+    rl_reset_after_signal();
+    rl_forced_update_display();
+}
+
+// Waits until a key can be read; false when Ctrl-C came first. SIGINT and
+// SIGTSTP are blocked except inside ppoll, so a signal arriving between the
+// test of the flags and the wait cannot be lost.
 bool wait_for_key() {
-    sigset_t interrupt_only;
+    sigset_t held;
     sigset_t before;
-    sigemptyset(&interrupt_only);
-    sigaddset(&interrupt_only, SIGINT);
-    sigprocmask(SIG_BLOCK, &interrupt_only, &before);
+    sigemptyset(&held);
+    sigaddset(&held, SIGINT);
+    sigaddset(&held, SIGTSTP);
+    sigprocmask(SIG_BLOCK, &held, &before);
     pollfd input{.fd = STDIN_FILENO, .events = POLLIN, .revents = 0};
-    while (!interrupt_requested && ppoll(&input, 1, nullptr, &before) < 0 && errno == EINTR) {
+    for (;;) {
+        while (!interrupt_requested && !stop_requested && ppoll(&input, 1, nullptr, &before) < 0 &&
+               errno == EINTR) {
+        }
+        if (interrupt_requested || !stop_requested) break;
+        suspend_editing();
     }
     const bool interrupted = interrupt_requested != 0;
     sigprocmask(SIG_SETMASK, &before, nullptr);
@@ -148,6 +213,8 @@ enum class edit_outcome { line, end_of_input, interrupted };
 // One line through readline's callback interface, so that the wait for keys
 // stays ours and Ctrl-C can end it cleanly.
 edit_outcome edit_one_line(const char* prompt) {
+    const stop_key_catcher stop_key;
+    stop_requested = 0;
     edited_line = nullptr;
     edited_line_ready = false;
     rl_callback_handler_install(prompt, on_line_edited);

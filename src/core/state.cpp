@@ -62,6 +62,7 @@ constinit fault_kind last_fault = fault_kind::none;
 constinit console_kind console = console_kind::undecided;
 constinit char* edited_line = nullptr;
 constinit bool edited_line_ready = false;
+volatile std::sig_atomic_t stop_requested = 0;
 constinit char history_path[HISTORY_PATH_SIZE] = {};
 
 volatile std::sig_atomic_t interrupt_requested = 0;

@@ -114,6 +114,8 @@ enum class console_kind { undecided, plain, terminal };
 extern console_kind console;
 extern char* edited_line;       // malloc'd by readline; nullptr at end of input
 extern bool edited_line_ready;  // readline has finished the current line
+// Set by the Ctrl-Z handler while a line is edited; the wait for keys acts on it.
+extern volatile std::sig_atomic_t stop_requested;
 constexpr int HISTORY_PATH_SIZE = 4096;
 extern char history_path[HISTORY_PATH_SIZE];
 

@@ -21,15 +21,50 @@ import time
 UP = b"\x1b[A"
 LEFT = b"\x1b[D"
 F3 = b"\x1bOR"
-CTRL_A, CTRL_C, CTRL_D, CTRL_E, CTRL_R = b"\x01", b"\x03", b"\x04", b"\x05", b"\x12"
+CTRL_A, CTRL_C, CTRL_D, CTRL_E, CTRL_R, CTRL_Z = (b"\x01", b"\x03", b"\x04", b"\x05", b"\x12",
+                                                  b"\x1a")
 BRACKETED_PASTE = (b"\x1b[?2004h", b"\x1b[?2004l")
 LIMIT_SECONDS = int(os.environ.get("CONSOLE_TEST_LIMIT", "30"))
+
+
+STOPPED = b"[stopped]"
+
+
+def run_as_job(tarquel, env):
+    """Runs the program as a job of a small job-control shell, in its own
+    process group in the terminal's foreground, so that Ctrl-Z stops it (a
+    session leader alone would be an orphaned group, which the stop signals
+    leave running). On a stop the shell takes the terminal back, sets the
+    cooked mode a shell expects, writes STOPPED and continues the job, as fg
+    does. Ends with the job's exit status; never returns."""
+    try:
+        job = os.fork()
+        if job == 0:
+            os.setpgid(0, 0)
+            signal.signal(signal.SIGTTOU, signal.SIG_IGN)
+            os.tcsetpgrp(0, os.getpgrp())
+            signal.signal(signal.SIGTTOU, signal.SIG_DFL)
+            os.execve(tarquel, [tarquel, "-"], env)
+        signal.signal(signal.SIGTTOU, signal.SIG_IGN)
+        while True:
+            _, status = os.waitpid(job, os.WUNTRACED)
+            if not os.WIFSTOPPED(status):
+                os._exit(os.waitstatus_to_exitcode(status))
+            os.tcsetpgrp(0, os.getpgrp())
+            mode = termios.tcgetattr(0)
+            mode[3] |= termios.ICANON | termios.ECHO
+            termios.tcsetattr(0, termios.TCSANOW, mode)
+            os.write(1, b"\n" + STOPPED + b"\n")
+            os.tcsetpgrp(0, job)
+            os.killpg(job, signal.SIGCONT)
+    finally:
+        os._exit(127)
 
 
 class Session:
     """One run of the program on a pseudo-terminal 200 columns wide."""
 
-    def __init__(self, tarquel, home, history=None):
+    def __init__(self, tarquel, home, history=None, as_job=False):
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home,
                "TERM": "xterm", "INPUTRC": "/dev/null"}
         if history is not None:
@@ -37,6 +72,8 @@ class Session:
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             os.chdir(home)
+            if as_job:
+                run_as_job(tarquel, env)
             os.execve(tarquel, [tarquel, "-"], env)
         fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 50, 200, 0, 0))
         # Never blocks: a write into a full terminal queue would wait for a
@@ -181,6 +218,28 @@ def first_run(tarquel, home, failures):
     check(failures, status == 0, f"Ctrl-D ended with status {status}")
 
 
+def stopped_and_continued(tarquel, work, failures):
+    """Ctrl-Z at the prompt, then fg: the editor's mode comes back with the
+    prompt and the half-typed line, and typing goes on where it stopped."""
+    home = os.path.join(work, "job")
+    os.mkdir(home)
+    s = Session(tarquel, home, history="", as_job=True)
+    s.expect(b"1-> ")
+    s.send(b"x=y+")
+    s.expect(b"x=y+")
+    s.send(CTRL_Z)
+    s.expect(STOPPED + b"\n")
+    redrawn = s.expect(b"x=y+")
+    check(failures, redrawn.endswith(b"1-> x=y+"), f"after fg the line came back as {redrawn!r}")
+    mode = termios.tcgetattr(s.fd)[3]
+    check(failures, not mode & (termios.ICANON | termios.ECHO),
+          "after fg the terminal is not in the editor's mode")
+    s.send(b"z\r")
+    s.expect(b"#1: x = y+z\n1-> ")
+    s.send(CTRL_D)
+    check(failures, s.finish() == 0, "Ctrl-D did not end the stopped-and-continued run")
+
+
 def check_history_file(home, failures):
     path = os.path.join(home, ".tarquel_history")
     if not os.path.exists(path):
@@ -258,6 +317,7 @@ def main():
             second_run(tarquel, home, failures)
             capped_history(tarquel, work, failures)
             no_history_file(tarquel, work, failures)
+            stopped_and_continued(tarquel, work, failures)
         except AssertionError as e:
             failures.append(str(e))
     for f in failures:

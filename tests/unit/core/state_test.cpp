@@ -101,7 +101,7 @@ const std::set<std::string> never_reset = {
     "next_arg",        "color_option_given", "trial_value",     "trial_limit",
     "prime_base",      "prime_power",        "prime_count",     "fraction_print_line",
     "fraction_column", "fraction_top",       "fraction_bottom", "console",
-    "edited_line",     "edited_line_ready",  "history_path"};
+    "edited_line",     "edited_line_ready",  "stop_requested",  "history_path"};
 
 void change_all() {
     for (const covered_var& v : covered_vars()) v.change();
