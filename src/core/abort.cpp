@@ -88,34 +88,17 @@ namespace {
 extern "C" void on_interrupt(int) {
     interrupt_requested = 1;
 }
-
-void set_interrupt_handler(int flags) {
-    struct sigaction action {};
-    action.sa_handler = on_interrupt;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = flags;
-    sigaction(SIGINT, &action, nullptr);
-}
-
-bool is_interrupt_handler_installed() {
-    struct sigaction current {};
-    sigaction(SIGINT, nullptr, &current);
-    return current.sa_handler == on_interrupt;
-}
 }  // namespace
 
 // A write cut short by EINTR would mark stdout as failed and lose output, so
-// system calls restart; only the wait for input is made interruptible.
+// system calls restart; the waits for input end through ppoll, which never
+// restarts.
 void install_interrupt_handler() {
-    set_interrupt_handler(SA_RESTART);
-}
-
-interruptible_input::interruptible_input() : changed(is_interrupt_handler_installed()) {
-    if (changed) set_interrupt_handler(0);
-}
-
-interruptible_input::~interruptible_input() {
-    if (changed) set_interrupt_handler(SA_RESTART);
+    struct sigaction action {};
+    action.sa_handler = on_interrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
 }
 
 void poll_interrupt() {

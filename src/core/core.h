@@ -158,16 +158,6 @@ void math_error(math_fault kind);
 // system calls restart, so output is never cut short by Ctrl-C.
 void install_interrupt_handler();
 
-// While one lives, Ctrl-C ends a wait for input (the read fails with EINTR)
-// instead of restarting it. Does nothing when the handler is not installed.
-struct interruptible_input {
-    bool changed;
-    interruptible_input();
-    ~interruptible_input();
-    interruptible_input(const interruptible_input&) = delete;
-    interruptible_input& operator=(const interruptible_input&) = delete;
-};
-
 // Called at the top of every engine loop cycle: after Ctrl-C prints a line
 // end and aborts with code 13.
 void poll_interrupt();

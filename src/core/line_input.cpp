@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 // readline.h uses FILE without including stdio.h itself.
 #include <readline/history.h>
@@ -22,21 +23,72 @@ void refuse_long_line(char* buf) {
     printf("Error: Input line longer than %d characters; line ignored.\n", LINE_BUFFER_SIZE - 1);
 }
 
+// Blocks the given signals while it lives. `before` is the mask a wait lets
+// through: a signal that arrives between the test of its flag and the start
+// of the wait stays pending until the wait begins, and then ends it.
+struct signals_held {
+    sigset_t before{};
+    explicit signals_held(std::initializer_list<int> signals) {
+        sigset_t held;
+        sigemptyset(&held);
+        for (const int signal : signals) sigaddset(&held, signal);
+        sigprocmask(SIG_BLOCK, &held, &before);
+    }
+    ~signals_held() { sigprocmask(SIG_SETMASK, &before, nullptr); }
+    signals_held(const signals_held&) = delete;
+    signals_held& operator=(const signals_held&) = delete;
+};
+
+struct wait_options {
+    // Input already there is read before a pending Ctrl-C ends the wait, so
+    // that a line typed ahead is taken whole, as a read without a wait would.
+    bool input_first = false;
+};
+
+// Waits until fd has a byte or its end to give (true), or Ctrl-C or Ctrl-Z
+// has set its flag (false). An error is left for the read to report.
+bool wait_for_input(int fd, const signals_held& held, wait_options options) {
+    pollfd input{.fd = fd, .events = POLLIN, .revents = 0};
+    constexpr timespec no_wait{};
+    for (;;) {
+        const bool flagged = interrupt_requested || stop_requested;
+        if (flagged && !options.input_first) return false;
+        const int ready = ppoll(&input, 1, flagged ? &no_wait : nullptr, &held.before);
+        if (ready == 0) return false;
+        if (ready > 0 || errno != EINTR) return true;
+    }
+}
+
+// True when no unread byte is left in the stream's buffer (glibc's FILE),
+// so that the next getc asks the system and may wait.
+bool nothing_buffered(FILE* stream) {
+    return stream->_IO_read_ptr >= stream->_IO_read_end;
+}
+
+// Before a read that may wait: Ctrl-C, even one that came just before the
+// wait, aborts with code 13 instead of leaving the read blocked. A stream in
+// memory (tests, fuzzing) has no descriptor and never waits.
+void wait_for_plain_input() {
+    const int fd = fileno(in_file);
+    if (fd < 0 || !nothing_buffered(in_file)) return;
+    bool ready = false;
+    {
+        const signals_held held({SIGINT});
+        ready = wait_for_input(fd, held, {.input_first = true});
+    }
+    if (!ready) poll_interrupt();
+}
+
 // Reads characters from in_file up to the line end into buf, keeping at most
 // the buffer's worth. Returns the length, or -1 at end of input before any
 // character. Ctrl-C during the wait aborts with code 13.
 int read_line_into(char* buf, bool& too_long) {
-    interruptible_input wait;
     int length = 0;
     too_long = false;
     for (;;) {
+        wait_for_plain_input();
         const int c = getc(in_file);
         if (c == EOF) {
-            if (ferror(in_file) && errno == EINTR) {
-                clearerr(in_file);
-                poll_interrupt();
-                continue;
-            }
             if (length == 0 && !too_long) return -1;
             break;
         }
@@ -177,27 +229,15 @@ void suspend_editing() {
     rl_forced_update_display();
 }
 
-// Waits until a key can be read; false when Ctrl-C came first. SIGINT and
-// SIGTSTP are blocked except inside ppoll, so a signal arriving between the
-// test of the flags and the wait cannot be lost.
+// Waits until a key can be read; false when Ctrl-C came first. Ctrl-Z
+// meanwhile suspends the editing and the wait goes on after fg.
 bool wait_for_key() {
-    sigset_t held;
-    sigset_t before;
-    sigemptyset(&held);
-    sigaddset(&held, SIGINT);
-    sigaddset(&held, SIGTSTP);
-    sigprocmask(SIG_BLOCK, &held, &before);
-    pollfd input{.fd = STDIN_FILENO, .events = POLLIN, .revents = 0};
+    const signals_held held({SIGINT, SIGTSTP});
     for (;;) {
-        while (!interrupt_requested && !stop_requested && ppoll(&input, 1, nullptr, &before) < 0 &&
-               errno == EINTR) {
-        }
-        if (interrupt_requested || !stop_requested) break;
+        if (wait_for_input(STDIN_FILENO, held, {})) return true;
+        if (interrupt_requested) return false;
         suspend_editing();
     }
-    const bool interrupted = interrupt_requested != 0;
-    sigprocmask(SIG_SETMASK, &before, nullptr);
-    return !interrupted;
 }
 
 // Drops the half-typed line and gives the terminal back.

@@ -8,28 +8,14 @@ Usage: companions_test.py BUILD_DIR
 """
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
-failures = []
-
-
-def check(what, actual, expected):
-    if actual != expected:
-        failures.append(f"{what}:\n  expected {expected!r}\n  actual   {actual!r}")
-
+from typed_session import check, failures, run_typed
 
 def run(build, typed, cwd, **env):
-    """Runs tarquel with typed lines from a file: a file, unlike a pipe, lets
-    each program in the chain leave the unread lines to the next one."""
-    environment = {"PATH": "/usr/bin:/bin"}
-    environment.update(env)
-    with open(os.path.join(cwd, "typed.txt"), "w") as f:
-        f.write(typed)
-    with open(os.path.join(cwd, "typed.txt")) as stdin:
-        done = subprocess.run([os.path.join(build, "tarquel"), "-"], stdin=stdin, cwd=cwd,
-                              env=environment, capture_output=True, timeout=120)
+    """Runs the built tarquel; returns its output lines and the run."""
+    done = run_typed(os.path.join(build, "tarquel"), ["-"], typed, cwd, **env)
     return done.stdout.decode(errors="replace").split("\n"), done
 
 

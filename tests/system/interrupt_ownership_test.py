@@ -20,19 +20,11 @@ import subprocess
 import sys
 import tempfile
 
+from piped_output import read_until
+
 F_SETPIPE_SZ = 1031
 SIGNS = "+".join(f"sign{k}" for k in range(1, 41))
 LONG_SIDE = "+".join(f"{a}_{b}" for a in "abcdefgh" for b in "abcdefghijklmnopqrstuvwxyz")
-
-
-def read_until(stream, marker, limit=1 << 22):
-    seen = b""
-    while marker not in seen:
-        chunk = os.read(stream.fileno(), 4096)
-        if not chunk or len(seen) > limit:
-            raise AssertionError(f"never saw {marker!r}; output so far:\n{seen[-2000:]!r}")
-        seen += chunk
-    return seen
 
 
 def start(tarquel, work):

@@ -12,23 +12,14 @@ result: the test waits for the program's own output.
 Usage: interrupt_test.py TARQUEL
 """
 import os
-import select
 import signal
 import subprocess
 import sys
 import tempfile
 
+from piped_output import read_until
+
 SIGNS = "+".join(["sign"] + [f"sign{k}" for k in range(63)])
-
-
-def read_until(stream, marker, limit=1 << 20):
-    seen = b""
-    while marker not in seen:
-        chunk = os.read(stream.fileno(), 4096)
-        if not chunk or len(seen) > limit:
-            raise AssertionError(f"never saw {marker!r}; output so far:\n{seen[-2000:]!r}")
-        seen += chunk
-    return seen
 
 
 def interrupted_session(tarquel, typed, marker, last_listed):
@@ -79,13 +70,9 @@ def tutorial_interrupted(tarquel):
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         try:
             read_until(proc.stdout, b"Enter number: ")
-            # A signal that lands just before the program starts to wait is
-            # only noted; the next one ends the wait. So interrupt until the
-            # program answers.
-            while True:
-                proc.send_signal(signal.SIGINT)
-                if select.select([proc.stdout], [], [], 0.5)[0]:
-                    break
+            # Once: even a signal that lands just before the program starts
+            # to wait for the answer must end the wait.
+            proc.send_signal(signal.SIGINT)
             rest = read_until(proc.stdout, b"Enter number: ")
             proc.stdin.write(b"quit\n")
             proc.stdin.close()
