@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 // readline.h uses FILE without including stdio.h itself.
 #include <readline/history.h>
@@ -16,6 +17,12 @@
 #include "core/core.h"
 
 namespace {
+
+// True when bytes already fetched from the system wait in f's buffer, so the
+// next character comes without a system call and without waiting.
+bool input_buffered(FILE* f) {
+    return f->_IO_read_ptr < f->_IO_read_end;
+}
 
 void refuse_long_line(char* buf) {
     buf[0] = '\0';
@@ -26,10 +33,13 @@ void refuse_long_line(char* buf) {
 // the buffer's worth. Returns the length, or -1 at end of input before any
 // character. Ctrl-C during the wait aborts with code 13.
 int read_line_into(char* buf, bool& too_long) {
-    interruptible_input wait;
+    // Only a read from the system can wait; a line already in the buffer
+    // needs no change of the signal disposition.
+    std::optional<interruptible_input> wait;
     int length = 0;
     too_long = false;
     for (;;) {
+        if (!wait && !input_buffered(in_file)) wait.emplace();
         const int c = getc(in_file);
         if (c == EOF) {
             if (ferror(in_file) && errno == EINTR) {
@@ -234,8 +244,13 @@ int read_input_line(char* buf, const line_request& request) {
     input_column = static_cast<int>(strlen(request.prompt));
     const bool edited = in_file == stdin && is_terminal_console();
     if (!edited) fputs(request.prompt, stdout);
-    // Checked at every prompt: a session whose output goes nowhere must not
-    // go on computing for no one.
-    if (!output_written()) quit_program(1);
+    // Output goes to the system before every wait for input, so whoever
+    // feeds the lines always sees the answers so far; while the next line is
+    // already buffered it stays in stdout's buffer, and a batch of lines costs
+    // one write per buffer, not one per prompt. A failed write is checked at
+    // every prompt: a session whose output goes nowhere must not go on
+    // computing for no one.
+    const bool will_wait = edited || !input_buffered(in_file);
+    if ((will_wait || ferror(stdout)) && !output_written()) quit_program(1);
     return edited ? read_terminal_line(buf, request) : read_plain_line(buf, request);
 }

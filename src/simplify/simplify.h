@@ -41,6 +41,13 @@ bool is_valid_expression(const token* e, int n);
 
 // --- Fractions and numeric gcd ----------------------------------------------
 
+// fmod(large, small) for 0 < small <= large, bit for bit, without the
+// library's long division where the quotient is below 2^52: the rounded
+// quotient is then the true one or one above it, so large - quotient * small
+// is representable and one fused multiply-add gives it exactly (a negative
+// result means one too many, and adding small back is exact too).
+double exact_remainder(double large, double small);
+
 // Greatest common divisor of |a| and |b| within the relative tolerance
 // epsilon, or 0.0 when there is none (a negligible argument, or no
 // convergence in 49 remainder steps). Writes gcd_steps at every step.
