@@ -43,23 +43,6 @@ uint64_t mix_bits(uint64_t x) {
     return x ^ (x >> 31);
 }
 
-// Equal ranges hold the same variables, each as many times: every variable
-// of one is matched by an identical one of the other, and only unit
-// constants may go unmatched. This sum over the variables, blind to their
-// order, so tells most unequal pairs apart before any matching starts (like
-// terms are looked for among every pair of terms); two different ranges with
-// the same digest merely get the full comparison.
-uint64_t variable_digest(const token* e, int len) {
-    uint64_t digest = 0;
-    for (int k = 0; k < len; k += 2) {
-        if (e[k].kind != TOK_VARIABLE) continue;
-        int32_t code = e[k].var_code;
-        if (sign_wildcard && var_base(code) == VB_SIGN) code = VB_SIGN;
-        digest += mix_bits(static_cast<uint32_t>(code));
-    }
-    return digest;
-}
-
 bool near_unit(double x, double unit) {
     return std::fabs(x - unit) < epsilon;
 }
@@ -262,6 +245,23 @@ int compare_recurse(const token* e1, int len1, int level1, const token* e2, int 
         return 0;
     }
     return match_operands(e1, len1, level1, op1, e2, len2, level2, op2, cls, differs);
+}
+
+// Equal ranges hold the same variables, each as many times: every variable
+// of one is matched by an identical one of the other, and only unit
+// constants may go unmatched. A sum over the variables, blind to their
+// order, so tells most unequal pairs apart before any matching starts (like
+// terms are looked for among every pair of terms); two different ranges with
+// the same digest merely get the full comparison.
+uint64_t variable_digest(const token* e, int len) {
+    uint64_t digest = 0;
+    for (int k = 0; k < len; k += 2) {
+        if (e[k].kind != TOK_VARIABLE) continue;
+        int32_t code = e[k].var_code;
+        if (sign_wildcard && var_base(code) == VB_SIGN) code = VB_SIGN;
+        digest += mix_bits(static_cast<uint32_t>(code));
+    }
+    return digest;
 }
 
 int compare_exprs(const token* e1, int len1, const token* e2, int len2, bool& differs) {

@@ -6,6 +6,8 @@
 // otherwise, and leaves level normalization and folding to its caller.
 #pragma once
 
+#include <cstdint>
+
 #include "core/state.h"
 #include "core/token.h"
 
@@ -76,6 +78,12 @@ int compare_recurse(const token* e1, int len1, int level1, const token* e2, int 
 
 // compare_recurse on two whole expressions; callers usually pass sign_differs.
 int compare_exprs(const token* e1, int len1, const token* e2, int len2, bool& differs);
+
+// A digest of the variables of a range, blind to their order (with
+// sign_wildcard set all sign variables count alike). Ranges that compare
+// equal hold the same variables, so different digests mean unequal ranges;
+// equal digests prove nothing.
+uint64_t variable_digest(const token* e, int len);
 
 // --- Numeric evaluation -------------------------------------------------------
 
