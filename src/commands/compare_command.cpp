@@ -1,5 +1,6 @@
 // The compare command: are two stored equations the same? Tried as they
 // stand, then harder and harder: simplified, multiplied out, solved for zero.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -37,11 +38,69 @@ struct sign_wildcard_scope {
     ~sign_wildcard_scope() { sign_wildcard = false; }
 };
 
+// More distinct sign variables than this are not paired up (720 orders).
+constexpr int MAX_PAIRED_SIGNS = 6;
+
+// The distinct sign variables of an expression; false when there are more
+// than can be paired up.
+struct sign_list {
+    int32_t code[MAX_PAIRED_SIGNS];
+    int count = 0;
+};
+bool list_sign_vars(const token* e, int n, sign_list& signs) {
+    for (int i = 0; i < n; i += 2) {
+        if (!is_variable(e[i]) || var_base(e[i].var_code) != VB_SIGN) continue;
+        const int32_t* begin = signs.code;
+        const int32_t* end = begin + signs.count;
+        if (std::find(begin, end, e[i].var_code) != end) continue;
+        if (signs.count == MAX_PAIRED_SIGNS) return false;
+        signs.code[signs.count++] = e[i].var_code;
+    }
+    return true;
+}
+
+// Whether e1 with its k-th sign variable renamed to the order[k]-th of the
+// second list equals e2 exactly (sign_differs set as compare_exprs sets it).
+bool matches_renamed(const token* e1, int n1, const token* e2, int n2, const sign_list& from,
+                     const sign_list& to, const int* order) {
+    token renamed[MAX_EXPR_TOKENS];
+    block_move(renamed, e1, n1);
+    for (int i = 0; i < n1; i += 2) {
+        const int32_t* at = std::find(from.code, from.code + from.count, renamed[i].var_code);
+        if (is_variable(renamed[i]) && at != from.code + from.count) {
+            renamed[i].var_code = to.code[order[at - from.code]];
+        }
+    }
+    return compare_exprs(renamed, n1, e2, n2, sign_differs) != 0;
+}
+
+// With the wildcard any sign variable matches any other, so sign1*b+sign2*c
+// would match sign1*(b+c), which lacks b-c. The sides say the same only when
+// one renaming of the first side's sign variables onto the second's makes
+// them equal.
+bool signs_pair_up(const token* e1, int n1, const token* e2, int n2) {
+    sign_list first, second;
+    if (!list_sign_vars(e1, n1, first) || !list_sign_vars(e2, n2, second)) return false;
+    if (first.count != second.count) return false;
+    int order[MAX_PAIRED_SIGNS];
+    for (int k = 0; k < first.count; k++) order[k] = k;
+    do {
+        if (matches_renamed(e1, n1, e2, n2, first, second, order)) return true;
+    } while (std::next_permutation(order, order + first.count));
+    return false;
+}
+
 // The right sides agree, maybe except for sign (sign_differs then set).
 bool right_sides_match(const equation_pair& pair) {
-    sign_wildcard_scope wildcard;
-    return compare_exprs(eq_right[pair.first], eq_right_len[pair.first], eq_right[pair.second],
-                         eq_right_len[pair.second], sign_differs) != 0;
+    const token* e1 = eq_right[pair.first];
+    const token* e2 = eq_right[pair.second];
+    const int n1 = eq_right_len[pair.first];
+    const int n2 = eq_right_len[pair.second];
+    {
+        sign_wildcard_scope wildcard;
+        if (compare_exprs(e1, n1, e2, n2, sign_differs) == 0) return false;
+    }
+    return signs_pair_up(e1, n1, e2, n2);
 }
 
 // Applies one rewrite to both right sides.

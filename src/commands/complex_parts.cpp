@@ -13,7 +13,31 @@ namespace {
 struct term_kinds {
     bool real = false;
     bool imaginary = false;
+    bool mixed = false;  // a term that is neither, so no split is right
 };
+
+enum class term_kind { real, imaginary, mixed };
+
+// Whether the operator at k, if it belongs to the term, joins factors.
+bool joins_factors(const token* term, int n, int k) {
+    return k < 0 || k >= n || is_multiplicative(term[k].op_code);
+}
+
+// A term is imaginary when i# is one of its factors and appears nowhere
+// else, real when it holds no i#. i# in a power's base or exponent, under a
+// factorial or twice (x^i#, (1+i#)^0.5) leaves both parts in the one term.
+term_kind classify_term(const token* term, int n) {
+    int unit = -1;
+    for (int i = 0; i < n; i += 2) {
+        if (!is_imaginary_unit(term[i])) continue;
+        if (unit >= 0) return term_kind::mixed;
+        unit = i;
+    }
+    if (unit < 0) return term_kind::real;
+    const bool factor = term[unit].level == min_level(term, n) &&
+                        joins_factors(term, n, unit - 1) && joins_factors(term, n, unit + 1);
+    return factor ? term_kind::imaginary : term_kind::mixed;
+}
 
 // Index of the level-1 + or - that ends the term starting at start, or n.
 int term_end(const token* e, int n, int start) {
@@ -29,8 +53,9 @@ term_kinds copy_terms(const token* src, int n, bool want_imaginary, token* dst, 
     term_kinds kinds;
     for (int start = 0; start < n;) {
         const int end = term_end(src, n, start);
-        const bool imaginary = has_var(src + start, end - start, VB_I);
-        (imaginary ? kinds.imaginary : kinds.real) = true;
+        const term_kind kind = classify_term(src + start, end - start);
+        const bool imaginary = kind != term_kind::real;
+        (kind == term_kind::mixed ? kinds.mixed : imaginary ? kinds.imaginary : kinds.real) = true;
         if (imaginary == want_imaginary) {
             if (start == 0) {
                 block_move(dst, src, end);
@@ -53,9 +78,14 @@ void multiply_out(token* e, int& n) {
     unfactor_expr(e, n);
 }
 
-// Both parts must be there: a right side without one of them is no complex
-// value worth splitting. 0 after the message.
+// Every term must be one part or the other, and both parts must be there: a
+// right side without one of them is no complex value worth splitting. 0
+// after the message.
 int check_kinds(const term_kinds& kinds, bool want_imaginary) {
+    if (kinds.mixed) {
+        printf("Unable to separate the real and imaginary parts.\n");
+        return 0;
+    }
     if (!want_imaginary && !kinds.real) {
         printf("No real parts found.\n");
         return 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "commands/commands.h"
 #include "core/core.h"
@@ -66,6 +67,64 @@ double checked_divisor(double a, double b, double g) {
     return gc;
 }
 
+// Powers of ten up to 10^22 are exact doubles, and whole numbers below 2^53
+// divide exactly under fmod.
+constexpr int MAX_DECIMAL_PLACES = 22;
+constexpr double EXACT_WHOLE_LIMIT = 9007199254740992.0;  // 2^53
+
+// x * 10^places as a whole number when it is one up to the rounding of the
+// typed decimal and of the scaling (two units in the last place), and small
+// enough to be exact.
+bool scaled_whole(double x, int places, double& whole) {
+    const double y = std::fabs(x) * std::pow(10.0, places);
+    whole = std::nearbyint(y);
+    if (whole >= EXACT_WHOLE_LIMIT) return false;
+    const double unit = std::nextafter(y, INFINITY) - y;
+    return std::fabs(y - whole) <= 2.0 * unit;
+}
+
+// The greatest common divisor of two short decimals worked out exactly, as
+// whole multiples of the same power of ten: false for numbers that are no
+// short decimals (too many digits, or no multiple of a power of ten at all).
+bool exact_decimal_gcd(double a, double b, double& divisor, int& steps) {
+    for (int places = 0; places <= MAX_DECIMAL_PLACES; places++) {
+        double large, small;
+        if (!scaled_whole(a, places, large) || !scaled_whole(b, places, small)) continue;
+        if (large < small) std::swap(large, small);
+        if (small == 0.0) return false;
+        for (steps = 1;; steps++) {
+            const double r = std::fmod(large, small);
+            if (r == 0.0) break;
+            large = small;
+            small = r;
+        }
+        divisor = small / std::pow(10.0, places);
+        return true;
+    }
+    return false;
+}
+
+// The divisor to print and how it was found.
+struct gcd_answer {
+    double divisor;
+    int steps;
+    bool corrected;
+};
+
+// The tolerant algorithm can settle on a wrong divisor that passes every
+// check: a remainder below its tolerance that is not zero (whole numbers
+// near 10^14, where the tolerance exceeds 1), or a spurious tiny divisor of
+// two decimals whose remainders lost more than the tolerance allows
+// (525.68 and 373.66). Where the numbers are short decimals their divisor is
+// known exactly; an answer that contradicts it is replaced by it.
+gcd_answer sound_answer(double a, double b, const gcd_answer& found) {
+    double exact = 0.0;
+    int exact_steps = 0;
+    if (!exact_decimal_gcd(a, b, exact, exact_steps)) return found;
+    if (std::fabs(found.divisor - exact) <= epsilon * exact) return found;
+    return {.divisor = exact, .steps = exact_steps, .corrected = false};
+}
+
 }  // namespace
 
 int gcd_command(char* args) {
@@ -86,8 +145,12 @@ int gcd_command(char* args) {
     const int steps = gcd_steps;  // the checks below run gcd again
     const double gc = checked_divisor(a, b, g);
     if (gc == 0.0) return 1;
-    if (gc != g) printf("Corrected ");
-    printf("GCD = %.14lg (number of Euclidean algorithm iterations = %d)\n", gc, steps);
-    printf("Least Common Multiple (LCM) = %.14lg\n", least_common_multiple(a, b, gc));
+    const gcd_answer answer =
+        sound_answer(a, b, {.divisor = gc, .steps = steps, .corrected = gc != g});
+    if (answer.corrected) printf("Corrected ");
+    printf("GCD = %.14lg (number of Euclidean algorithm iterations = %d)\n", answer.divisor,
+           answer.steps);
+    printf("Least Common Multiple (LCM) = %.14lg\n",
+           least_common_multiple(a, b, answer.divisor));
     return 1;
 }

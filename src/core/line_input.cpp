@@ -18,6 +18,12 @@
 
 namespace {
 
+// True when bytes already fetched from the system wait in f's buffer, so the
+// next character comes without a system call and without waiting.
+bool input_buffered(FILE* f) {
+    return f->_IO_read_ptr < f->_IO_read_end;
+}
+
 void refuse_long_line(char* buf) {
     buf[0] = '\0';
     printf("Error: Input line longer than %d characters; line ignored.\n", LINE_BUFFER_SIZE - 1);
@@ -59,18 +65,12 @@ bool wait_for_input(int fd, const signals_held& held, wait_options options) {
     }
 }
 
-// True when no unread byte is left in the stream's buffer (glibc's FILE),
-// so that the next getc asks the system and may wait.
-bool nothing_buffered(FILE* stream) {
-    return stream->_IO_read_ptr >= stream->_IO_read_end;
-}
-
 // Before a read that may wait: Ctrl-C, even one that came just before the
 // wait, aborts with code 13 instead of leaving the read blocked. A stream in
 // memory (tests, fuzzing) has no descriptor and never waits.
 void wait_for_plain_input() {
     const int fd = fileno(in_file);
-    if (fd < 0 || !nothing_buffered(in_file)) return;
+    if (fd < 0 || input_buffered(in_file)) return;
     bool ready = false;
     {
         const signals_held held({SIGINT});
@@ -341,8 +341,13 @@ int read_input_line(char* buf, const line_request& request) {
     input_column = static_cast<int>(strlen(request.prompt));
     const bool edited = in_file == stdin && is_terminal_console();
     if (!edited) fputs(request.prompt, stdout);
-    // Checked at every prompt: a session whose output goes nowhere must not
-    // go on computing for no one.
-    if (!output_written()) quit_program(1);
+    // Output goes to the system before every wait for input, so whoever
+    // feeds the lines always sees the answers so far; while the next line is
+    // already buffered it stays in stdout's buffer, and a batch of lines costs
+    // one write per buffer, not one per prompt. A failed write is checked at
+    // every prompt: a session whose output goes nowhere must not go on
+    // computing for no one.
+    const bool will_wait = edited || !input_buffered(in_file);
+    if ((will_wait || ferror(stdout)) && !output_written()) quit_program(1);
     return edited ? read_terminal_line(buf, request) : read_plain_line(buf, request);
 }

@@ -1,4 +1,6 @@
 // Single-line display of expressions and equations, and the debug displays.
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -18,6 +20,21 @@ void color_escape(int depth, int base) {
 const char operator_chars[] = {'\0', '+', '-', '*', '/', '^'};
 
 }  // namespace
+
+int format_constant(char* text, double x, int digits) {
+    char* const end = text + CONSTANT_TEXT_SIZE - 1;
+    std::to_chars_result written;
+    // Whole numbers below 10^14 print as their digits at either precision.
+    if (std::fabs(x) < 1e14 && x == std::trunc(x) && !(x == 0.0 && std::signbit(x))) {
+        written = std::to_chars(text, end, static_cast<long long>(x));
+    } else if (std::isfinite(x)) {
+        written = std::to_chars(text, end, x, std::chars_format::general, digits);
+    } else {
+        return snprintf(text, CONSTANT_TEXT_SIZE, "%.*g", digits, x);
+    }
+    *written.ptr = '\0';
+    return static_cast<int>(written.ptr - text);
+}
 
 void print_expr(const token* e, int n) {
     if (n <= 0) return;
@@ -40,7 +57,9 @@ void print_expr(const token* e, int n) {
         if (t.kind == TOK_CONSTANT) {
             // A -0 left by a negation elsewhere is still shown as 0.
             const double shown = t.number == 0.0 ? 0.0 : t.number;
-            fprintf(out_file, high_precision ? "%.20lg" : "%.14lg", shown);
+            char text[CONSTANT_TEXT_SIZE];
+            format_constant(text, shown, high_precision ? 20 : 14);
+            fputs(text, out_file);
         } else if (t.kind == TOK_VARIABLE) {
             print_var(t.var_code, true);
         } else if (t.op_code == OP_FACTORIAL) {

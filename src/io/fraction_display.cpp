@@ -74,9 +74,9 @@ struct layout {
 void layout::write_token(int t) {
     const token& tok = e[t];
     if (tok.kind == TOK_CONSTANT) {
-        char text[64];
+        char text[CONSTANT_TEXT_SIZE];
         // Always 14 digits: the picture is for reading, not for reading back.
-        width += snprintf(text, sizeof text, "%.14lg", tok.number);
+        width += format_constant(text, tok.number, 14);
         put(text);
     } else if (tok.kind == TOK_VARIABLE) {
         width += print_var(tok.var_code, active);

@@ -25,6 +25,12 @@ int constant_value(int32_t code, double& value);
 constexpr int COLOR_COUNT = 7;
 extern const int color_table[COLOR_COUNT];
 
+// Writes x into text exactly as printf's "%.<digits>g" would (digits 14 or
+// 20), and returns its length; the display prints many constants and printf's
+// exact decimal conversion is slow.
+constexpr int CONSTANT_TEXT_SIZE = 40;
+int format_constant(char* text, double x, int digits);
+
 // Writes the expression on one line to out_file, no line end.
 void print_expr(const token* e, int n);
 

@@ -199,12 +199,9 @@ double power_size(const token* e, const term_factor& t, bool same_length) {
 }
 
 // base^c1 * (rest_a + rest_b*base^(c2-(c1))), a's power pulled out whole.
-// With differs, b's base is the negative of a's, and b's side carries the
-// factor (-1)^c1 the other way round from a's power: divided when a's power
-// multiplies, multiplied when it divides. Built in scratch_expr; returns its
-// length, or aborts through error_too_big when it would not fit.
-int pull_symbolic_power(const token* e, const term_factor& a, const term_factor& b, int L,
-                        bool differs) {
+// Built in scratch_expr; returns its length, or aborts through error_too_big
+// when it would not fit.
+int pull_symbolic_power(const token* e, const term_factor& a, const term_factor& b, int L) {
     term_builder out{scratch_expr, 0};
     if (a.f_op == OP_DIVIDE) {
         put_constant(out, 1.0, L);
@@ -222,20 +219,12 @@ int pull_symbolic_power(const token* e, const term_factor& a, const term_factor&
     put_operator(out, b.sign == OP_MINUS ? OP_MINUS : OP_PLUS, L + 1);
 
     put_copy(out, e + b.start, b.f_start - b.start, 2);
-    const int raise = 2 + (is_whole_term(b) && differs ? 1 : 0);
-    put_copy(out, e + b.f_start, b.power + 1 - b.f_start, raise);
-    put_copy(out, e + b.power + 1, b.f_end - b.power - 1, raise + 1);
-    const int power_level = e[b.power].level + raise;
+    put_copy(out, e + b.f_start, b.power + 1 - b.f_start, 2);
+    put_copy(out, e + b.power + 1, b.f_end - b.power - 1, 3);
+    const int power_level = e[b.power].level + 2;
     put_operator(out, OP_MINUS, power_level + 1);
     const int c1_len = a.f_end - a.power - 1;
     put_copy(out, e + a.power + 1, c1_len, power_level + 2 - min_level(e + a.power + 1, c1_len));
-    if (differs) {
-        // The factor (-1)^c1 stands beside b's power, its own power one level
-        // deeper than the operator that joins it.
-        put_operator(out, a.f_op == OP_DIVIDE ? OP_TIMES : OP_DIVIDE, L + 2);
-        put_constant(out, -1.0, L + 3);
-        put_copy(out, e + a.power, power_part, L + 3 - e[a.power].level);
-    }
     put_copy(out, e + b.f_end, b.end - b.f_end, 2);
     return out.len;
 }
@@ -259,11 +248,15 @@ int split_powers(const token* e, term_factor t1, term_factor t2, int L, double d
         return NEXT_CANDIDATE;
     }
     if (!numeric) {
+        // (-b)^c is (-1)^c * b^c only for a whole c, which a symbolic
+        // exponent need not be: (x-y)^a + (y-x)^b has no common power that
+        // holds on both sides of x = y.
+        if (sign_differs) return NEXT_CANDIDATE;
         const bool same_length = t1.f_end - t1.power == t2.f_end - t2.power;
         if (power_size(e, t1, same_length) > power_size(e, t2, same_length)) {
-            return pull_symbolic_power(e, t2, t1, L, sign_differs);
+            return pull_symbolic_power(e, t2, t1, L);
         }
-        return pull_symbolic_power(e, t1, t2, L, sign_differs);
+        return pull_symbolic_power(e, t1, t2, L);
     }
     double m = c1 < c2 ? c1 : c2;
     if (c1 < 0.0) m = c2;
@@ -319,6 +312,8 @@ int pull_from_term_pair(token* e, int& n, int loc, int i1, int len1, int i2, int
                         const void* ctx) {
     const auto& walk = *static_cast<const sum_walk*>(ctx);
     const bool whole = walk.mode == sum_mode::whole_terms;
+    // Like terms hold the same variables; most pairs of a sum do not.
+    if (whole && variable_digest(e + i1, len1) != variable_digest(e + i2, len2)) return 0;
     const bool divisors = walk.mode == sum_mode::divisors_only;
     const bool exact = walk.pull.var == VB_EXACT_MATCH;
     const pair_filter filter{.v = exact ? 0 : walk.pull.var, .d = walk.pull.power, .exact = exact};

@@ -1,5 +1,7 @@
 // Merging pairs of factors of a product: powers of one base, and powers
 // sharing a factor of their exponents.
+#include <cmath>
+
 #include "core/core.h"
 #include "poly/poly.h"
 #include "simplify/simplify.h"
@@ -33,6 +35,16 @@ void put_exponent(term_builder& b, const token* e, const power_factor& f, int L)
     } else {
         put_copy(b, e + f.power + 1, f.expo_len, 0);
     }
+}
+
+// Whether the factor's exponent is an integer constant (or the implicit 1).
+// Only then is (-b)^k the same as (-1)^k * b^k: for any other exponent the
+// two differ on half the plane ((x-y)*(y-x)^0.5 is real where x < y, while
+// (x-y)^1.5 * i# has the opposite sign there).
+bool has_integer_exponent(const token* e, const power_factor& f) {
+    if (f.power < 0) return true;
+    const token& k = e[f.power + 1];
+    return f.expo_len == 1 && is_constant(k) && std::fmod(k.number, 1.0) == 0.0;
 }
 
 // x op -x: the second base becomes the first one times a new factor -1
@@ -131,7 +143,7 @@ int merge_base_pair(token* e, int& n, int loc, int i1, int len1, int i2, int len
     const int base_len = f1.base_end - f1.start;
     const int growth = (op1 == OP_DIVIDE ? 2 : 0) + f2.expo_len + base_len + f1.expo_len + 2 - len1;
     if (sign_differs) {
-        if (is_lone_constant(e, f2.start, f2.base_end)) return 0;
+        if (is_lone_constant(e, f2.start, f2.base_end) || !has_integer_exponent(e, f2)) return 0;
         insert_sign_factor(e, n, f2, op2, growth, L);
     }
     if (n + growth > MAX_EXPR_TOKENS) error_too_big();

@@ -1,6 +1,7 @@
 // Expression comparison: equality up to the order of terms and factors, and
 // equality up to sign.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "core/core.h"
@@ -28,6 +29,18 @@ op_class class_of(int op) {
         default:
             return op_class::none;
     }
+}
+
+bool is_range_length(int len) {
+    return len > 0 && len % 2 == 1;
+}
+
+uint64_t mix_bits(uint64_t x) {
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ULL;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
 }
 
 bool near_unit(double x, double unit) {
@@ -234,6 +247,28 @@ int compare_recurse(const token* e1, int len1, int level1, const token* e2, int 
     return match_operands(e1, len1, level1, op1, e2, len2, level2, op2, cls, differs);
 }
 
+// Equal ranges hold the same variables, each as many times: every variable
+// of one is matched by an identical one of the other, and only unit
+// constants may go unmatched. A sum over the variables, blind to their
+// order, so tells most unequal pairs apart before any matching starts (like
+// terms are looked for among every pair of terms); two different ranges with
+// the same digest merely get the full comparison.
+uint64_t variable_digest(const token* e, int len) {
+    uint64_t digest = 0;
+    for (int k = 0; k < len; k += 2) {
+        if (e[k].kind != TOK_VARIABLE) continue;
+        int32_t code = e[k].var_code;
+        if (sign_wildcard && var_base(code) == VB_SIGN) code = VB_SIGN;
+        digest += mix_bits(static_cast<uint32_t>(code));
+    }
+    return digest;
+}
+
 int compare_exprs(const token* e1, int len1, const token* e2, int len2, bool& differs) {
+    if (is_range_length(len1) && is_range_length(len2) &&
+        variable_digest(e1, len1) != variable_digest(e2, len2)) {
+        differs = false;
+        return 0;
+    }
     return compare_recurse(e1, len1, min_level(e1, len1), e2, len2, min_level(e2, len2), differs);
 }

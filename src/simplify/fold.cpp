@@ -12,12 +12,16 @@ namespace {
 enum class root_result { real, imaginary, left_alone };
 
 // (-8)^(1/3) -> -2;  (-4)^0.5 -> 2*i#;  (-2)^0.3 -> 2^0.3*i#^0.6.
-// base is the negative constant at first, exponent the fraction p/q when
-// is_fraction is set. A real root is left in value for the caller to store;
-// the imaginary forms are written in place (growing n by 0 or 2).
+// value is the negative base at first. A real root is left in value for the
+// caller to store; the imaginary forms are written in place (growing n by 0
+// or 2). The exponent is read as a fraction p/q only here: double_to_fraction
+// succeeds only when p/q is the exponent to the last bit, so for any other
+// pair the conversion would change nothing.
 root_result fold_negative_root(token* e, int& n, int first, int level, bool make_imaginary,
-                               double& value, double exponent, bool is_fraction, double p,
-                               double q) {
+                               double& value, double exponent) {
+    double p = 0.0;
+    double q = 0.0;
+    const bool is_fraction = double_to_fraction(exponent, p, q) != 0;
     double magnitude = pow(-value, exponent);
     if (std::isinf(magnitude)) math_error(math_fault::overflow);
     if (is_fraction && fmod(q, 2.0) != 0.0) {
@@ -52,16 +56,11 @@ pair_result fold_pair(token* e, int& n, int start, int first, int i, int level,
     const int op = e[i - 1].op_code;
     double value = e[first].number;
     double exponent = e[i].number;
-    double p = 0.0;
-    double q = 0.0;
-    const bool is_fraction = double_to_fraction(exponent, p, q) != 0;
-    if (is_fraction) exponent = p / q;
     int16_t no_front = 0;
     int16_t& front = first > start ? e[first - 1].op_code : no_front;
     if (!calc(front, value, op, exponent)) return pair_result::skipped;
     if (op == OP_POWER && !domain_error_ok) {
-        switch (fold_negative_root(e, n, first, level, make_imaginary, value, exponent, is_fraction,
-                                   p, q)) {
+        switch (fold_negative_root(e, n, first, level, make_imaginary, value, exponent)) {
             case root_result::real:
                 break;
             case root_result::imaginary:

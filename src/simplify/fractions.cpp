@@ -64,6 +64,13 @@ double round_whole(double x) {
     return std::trunc(x < 0.0 ? x - 0.5 : x + 0.5);
 }
 
+double exact_remainder(double large, double small) {
+    const double quotient = std::trunc(large / small);
+    if (!(quotient < 0x1p52)) return std::fmod(large, small);
+    const double r = std::fma(-quotient, small, large);
+    return r < 0.0 ? r + small : r;
+}
+
 double gcd(double a, double b) {
     a = std::fabs(a);
     b = std::fabs(b);
@@ -73,7 +80,7 @@ double gcd(double a, double b) {
     if (small <= 2.0 * tol) return 0.0;
     for (int step = 1; step <= GCD_MAX_STEPS; step++) {
         gcd_steps = step;
-        const double r = std::fmod(large, small);
+        const double r = exact_remainder(large, small);
         if (r <= tol || small - r <= tol) return small;
         large = small;
         small = r;

@@ -6,6 +6,8 @@
 // otherwise, and leaves level normalization and folding to its caller.
 #pragma once
 
+#include <cstdint>
+
 #include "core/state.h"
 #include "core/token.h"
 
@@ -41,6 +43,13 @@ bool is_valid_expression(const token* e, int n);
 
 // --- Fractions and numeric gcd ----------------------------------------------
 
+// fmod(large, small) for 0 < small <= large, bit for bit, without the
+// library's long division where the quotient is below 2^52: the rounded
+// quotient is then the true one or one above it, so large - quotient * small
+// is representable and one fused multiply-add gives it exactly (a negative
+// result means one too many, and adding small back is exact too).
+double exact_remainder(double large, double small);
+
 // Greatest common divisor of |a| and |b| within the relative tolerance
 // epsilon, or 0.0 when there is none (a negligible argument, or no
 // convergence in 49 remainder steps). Writes gcd_steps at every step.
@@ -69,6 +78,12 @@ int compare_recurse(const token* e1, int len1, int level1, const token* e2, int 
 
 // compare_recurse on two whole expressions; callers usually pass sign_differs.
 int compare_exprs(const token* e1, int len1, const token* e2, int len2, bool& differs);
+
+// A digest of the variables of a range, blind to their order (with
+// sign_wildcard set all sign variables count alike). Ranges that compare
+// equal hold the same variables, so different digests mean unequal ranges;
+// equal digests prove nothing.
+uint64_t variable_digest(const token* e, int len);
 
 // --- Numeric evaluation -------------------------------------------------------
 

@@ -2,6 +2,7 @@
 // for random integers and for short decimals with small cofactors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numeric>
@@ -78,6 +79,53 @@ TEST_F(GcdCommandTest, ShortDecimalsAgreeWithExactArithmetic) {
         EXPECT_STREQ(printed, expected) << args;
         EXPECT_TRUE(close(r.lcm, std::stod(std::to_string(g * m * n) + scale))) << args;
     }
+}
+
+// Whole numbers up to 14 digits: near 10^14 the tolerance of the Euclidean
+// algorithm passes 1, and a remainder of 3 once ended it with a divisor of
+// neither number. Whatever divisor is printed must be the exact one.
+TEST_F(GcdCommandTest, FourteenDigitIntegersNeverGetAWrongDivisor) {
+    std::mt19937_64 rng(13);
+    std::uniform_int_distribution<long long> number(1, 99999999999999LL);
+    std::uniform_int_distribution<long long> gap(1, 1000);
+    for (int k = 0; k < 2000; k++) {
+        const long long a = number(rng);
+        // Close pairs make the small remainders that trip the tolerance.
+        const long long b = k % 2 ? number(rng) : std::max(1LL, a - gap(rng));
+        const gcd_result r = run_gcd(std::to_string(a) + " " + std::to_string(b));
+        if (!r.found) continue;
+        EXPECT_EQ(r.gcd, static_cast<double>(std::gcd(a, b))) << a << " " << b;
+    }
+    const gcd_result r = run_gcd("99999999999999 99999999999996");
+    EXPECT_EQ(r.gcd, 3.0);
+    EXPECT_TRUE(close(r.lcm, 99999999999999.0 / 3.0 * 99999999999996.0));
+}
+
+// Two-decimal numbers with large cofactors: the remainders can drift past
+// the tolerance and end on a tiny divisor that passes every check (525.68
+// and 373.66 gave 7.2e-11 instead of 0.02).
+TEST_F(GcdCommandTest, ShortDecimalsWithLargeCofactorsNeverGetAWrongDivisor) {
+    std::mt19937 rng(17);
+    std::uniform_int_distribution<int> cents(1, 99999);
+    int printed = 0;
+    for (int k = 0; k < 4000; k++) {
+        const int a = cents(rng), b = cents(rng);
+        const std::string args = std::to_string(a / 100) + "." + std::to_string(a / 10 % 10) +
+                                 std::to_string(a % 10) + " " + std::to_string(b / 100) + "." +
+                                 std::to_string(b / 10 % 10) + std::to_string(b % 10);
+        const gcd_result r = run_gcd(args);
+        if (!r.found) continue;
+        printed++;
+        EXPECT_TRUE(close(r.gcd, std::gcd(a, b) / 100.0)) << args << " gave " << r.gcd;
+    }
+    EXPECT_GT(printed, 300);  // most pairs are refused as too inaccurate
+    const std::string out = capture_output([] {
+        char args[] = "525.68 373.66";
+        gcd_command(args);
+    });
+    EXPECT_EQ(out,
+              "GCD = 0.02 (number of Euclidean algorithm iterations = 12)\n"
+              "Least Common Multiple (LCM) = 9821279.44\n");
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 // displays.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -21,6 +25,35 @@ test_expr with_levels(const std::string& text, const std::vector<int>& levels) {
     EXPECT_EQ(e.n, static_cast<int>(levels.size())) << text;
     for (int i = 0; i < e.n; i++) e.t[i].level = static_cast<int16_t>(levels[i]);
     return e;
+}
+
+// Constants must come out exactly as printf's %.14g and %.20g print them:
+// whole numbers, the switch to exponent form, rounding at the last digit,
+// subnormals and the largest values.
+TEST(FormatConstant, MatchesPrintfDigitForDigit) {
+    std::mt19937_64 random(20261213);
+    std::uniform_int_distribution<uint64_t> bits;
+    std::uniform_int_distribution<int> whole(-2000000, 2000000);
+    std::vector<double> values = {0.0,     -0.0,    1.0,    -1.0,     0.1,          1e14,
+                                  1e14 - 1, -1e14,  1e-5,   123456789012345.0, 0.3,
+                                  2.0 / 3, 5e-324,  1.7976931348623157e308,      1e21};
+    for (int i = 0; i < 100000; i++) {
+        double x;
+        const uint64_t b = bits(random);
+        std::memcpy(&x, &b, sizeof x);
+        if (std::isfinite(x)) values.push_back(x);
+        values.push_back(whole(random) / 8.0);
+        values.push_back(std::ldexp(static_cast<double>(whole(random)), whole(random) % 60));
+    }
+    for (double x : values) {
+        for (int digits : {14, 20}) {
+            char expected[64];
+            const int expected_length = snprintf(expected, sizeof expected, "%.*g", digits, x);
+            char text[CONSTANT_TEXT_SIZE];
+            ASSERT_EQ(format_constant(text, x, digits), expected_length) << expected;
+            ASSERT_STREQ(text, expected);
+        }
+    }
 }
 
 TEST_F(DisplayTest, EveryLevelStepIsAParenthesis) {

@@ -42,6 +42,12 @@ TEST_F(MergePowersTest, NegatedBaseLeavesASignFactor) {
         {"(a-b)^2*(b-a)^3", "((a-b)^(2+3))*(-1^3)"},
         {"(a-b)^2/(b-a)^3", "((a-b)^(2-3))/(-1^3)"},
         {"(a-b)/(b-a)", "((a-b)^(1-1))*-1"},
+        {"(a-b)^0.5*(b-a)", "((a-b)^(0.5+1))*-1"},
+        // (-1)^x2 stands for a sign only when x2 is whole: (a-b)*(b-a)^0.5
+        // is real where a < b, (a-b)^1.5 * (-1)^0.5 has the other sign there.
+        {"(a-b)*(b-a)^0.5", ""},
+        {"(a-b)^x*(b-a)^y", ""},
+        {"(a-b)^2/(b-a)^y", ""},
     };
     expect_table(cases, std::size(cases), merge_common_bases);
 }

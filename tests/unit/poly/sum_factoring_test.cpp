@@ -83,15 +83,17 @@ TEST_F(SumFactoringTest, NegatedBasesFlipTheSecondSignForOddPowers) {
     expect_table(cases, std::size(cases), pull_any_factors);
 }
 
-TEST_F(SumFactoringTest, SymbolicPowersWithNegatedBases) {
-    // (y-x)^b = (x-y)^a * (y-x)^(b-a) / (-1)^a
-    // (The display shows the constant base -1 without parentheses.)
-    EXPECT_EQ(run_pass("(x-y)^a+(y-x)^b", pull_any_factors),
-              "((x-y)^a)*(1+(((y-x)^(b-a))/(-1^a)))");
-    EXPECT_EQ(run_pass("c*(x-y)^a+(y-x)^(a+b)", pull_any_factors),
-              "((x-y)^a)*((c*1)+(((y-x)^(a+b-a))/(-1^a)))");
-    EXPECT_EQ(run_pass("c/(x-y)^a+d/(y-x)^b", pull_any_factors),
-              "1/((x-y)^a)*((c/1)+(d/((y-x)^(b-a))*(-1^a)))");
+// (y-x)^b is not (-1)^a * (x-y)^a * (y-x)^(b-a) unless a is whole, so a
+// symbolic power is never pulled out of bases that differ in sign; a
+// numeric one is, as its whole part.
+TEST_F(SumFactoringTest, SymbolicPowersWithNegatedBasesStay) {
+    EXPECT_EQ(run_pass("(x-y)^a+(y-x)^b", pull_any_factors), "");
+    EXPECT_EQ(run_pass("c*(x-y)^a+(y-x)^(a+b)", pull_any_factors), "");
+    EXPECT_EQ(run_pass("c/(x-y)^a+d/(y-x)^b", pull_any_factors), "");
+    EXPECT_EQ(run_pass("(x-y)^a+(y-x)^2", pull_any_factors),
+              "((x-y)^2)*((((x-y)^(a-2))*1)+((y-x)^(2-2)))");
+    EXPECT_EQ(run_pass("(x-y)^a+(x-y)^(a+b)", pull_any_factors),
+              "((x-y)^a)*(1+((x-y)^(a+b-a)))");
 }
 
 TEST_F(SumFactoringTest, VariableFilter) {

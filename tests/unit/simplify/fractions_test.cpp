@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
+#include <utility>
 
 #include "simplify/simplify.h"
 #include "support/expr_text.h"
@@ -38,6 +40,27 @@ struct fraction_case {
     int result;
     double num, den;
 };
+
+// The gcd's remainder must be fmod's to the last bit, including quotients
+// whose rounding lands on the next integer and those too large for the short
+// path.
+TEST(ExactRemainder, AgreesWithFmodBitForBit) {
+    std::mt19937_64 random(20261213);
+    std::uniform_real_distribution<double> mantissa(1.0, 2.0);
+    std::uniform_int_distribution<int> exponent(-60, 60);
+    for (int i = 0; i < 200000; i++) {
+        double a = std::ldexp(mantissa(random), exponent(random));
+        double b = std::ldexp(mantissa(random), exponent(random));
+        if (a < b) std::swap(a, b);
+        ASSERT_EQ(exact_remainder(a, b), std::fmod(a, b)) << std::hexfloat << a << " % " << b;
+    }
+    const double hard[][2] = {{1.0, 0.1}, {3.0, 0.3}, {1e300, 1e-300}, {0x1p60, 3.0},
+                              {9007199254740991.0, 1.0}, {1.0, 1.0}, {0.7, 0.1}};
+    for (const auto& pair : hard) {
+        EXPECT_EQ(exact_remainder(pair[0], pair[1]), std::fmod(pair[0], pair[1]))
+            << pair[0] << " % " << pair[1];
+    }
+}
 
 TEST_F(FractionsTest, DoubleToFractionIsExactOrNothing) {
     const double just_above = std::nextafter(0.75, 1.0);
