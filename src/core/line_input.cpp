@@ -69,8 +69,9 @@ bool wait_for_input(int fd, const signals_held& held, wait_options options) {
 // wait, aborts with code 13 instead of leaving the read blocked. A stream in
 // memory (tests, fuzzing) has no descriptor and never waits.
 void wait_for_plain_input() {
+    if (input_buffered(in_file)) return;
     const int fd = fileno(in_file);
-    if (fd < 0 || input_buffered(in_file)) return;
+    if (fd < 0) return;
     bool ready = false;
     {
         const signals_held held({SIGINT});
