@@ -56,7 +56,7 @@ fuzz:
 	@python3 fuzz/seed_corpus.py $(FUZZ_TARGET) tests/transcripts $(FUZZ_BUILD)/seeds/$(FUZZ_TARGET)
 	@mkdir -p $(FUZZ_BUILD)/corpus/$(FUZZ_TARGET)
 	@# Absolute paths: the target works in a temporary folder of its own.
-	@$(FUZZ_BUILD)/$(FUZZ_TARGET)_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=2 \
+	@$(CURDIR)/$(FUZZ_BUILD)/$(FUZZ_TARGET)_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=2 \
 	    -dict=$(CURDIR)/fuzz/tarquel.dict -artifact_prefix=$(CURDIR)/$(FUZZ_BUILD)/ $(FUZZ_FLAGS) \
 	    $(CURDIR)/$(FUZZ_BUILD)/corpus/$(FUZZ_TARGET) $(CURDIR)/$(FUZZ_BUILD)/seeds/$(FUZZ_TARGET)
 
