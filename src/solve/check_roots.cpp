@@ -50,8 +50,22 @@ bool is_real(cvalue z) {
     return z.imag() == 0.0;
 }
 
-// What the engine leaves unfolded are powers of i# and of complex sums, which
-// stand for their principal values; real powers keep real results.
+// A negative real base with an exponent that is exactly p/q with q odd has a
+// real root, as everywhere in the engine: (-8)^(1/3) is -2.
+bool real_odd_root(cvalue base, cvalue exponent, cvalue& out) {
+    double p = 0.0;
+    double q = 0.0;
+    if (!is_real(base) || !is_real(exponent) || base.real() >= 0.0 ||
+        !double_to_fraction(exponent.real(), p, q) || is_even(q)) {
+        return false;
+    }
+    const double magnitude = std::pow(-base.real(), exponent.real());
+    out = is_even(p) ? magnitude : -magnitude;
+    return true;
+}
+
+// Powers stand for their principal values, except real odd roots; real
+// powers keep real results.
 outcome power_value(cvalue base, cvalue exponent, cvalue& out) {
     if (base == 0.0) {
         if (exponent == 0.0) {
@@ -64,6 +78,7 @@ outcome power_value(cvalue base, cvalue exponent, cvalue& out) {
         return outcome::value;
     }
     const double x = exponent.real();
+    if (real_odd_root(base, exponent, out)) return outcome::value;
     if (is_real(base) && is_real(exponent) && (base.real() > 0.0 || std::floor(x) == x)) {
         out = std::pow(base.real(), x);
     } else {
@@ -81,13 +96,26 @@ outcome factorial_value(cvalue operand, cvalue& out) {
     return outcome::value;
 }
 
+// A sum that cancels to within epsilon of its left operand is 0, as the
+// engine's constant folding makes it (each part of a complex value on its
+// own): x - 3 at a root x = 3 that came out one rounding off must give 0, not
+// a tiny value whose square root is far from 0.
+double cancelled(double sum, double left) {
+    return std::fabs(sum) < std::fabs(left) * epsilon ? 0.0 : sum;
+}
+
+cvalue add_values(cvalue left, cvalue right) {
+    const cvalue sum = left + right;
+    return {cancelled(sum.real(), left.real()), cancelled(sum.imag(), left.imag())};
+}
+
 outcome apply_operator(cvalue left, int op, cvalue right, cvalue& out) {
     switch (op) {
         case OP_PLUS:
-            out = left + right;
+            out = add_values(left, right);
             return outcome::value;
         case OP_MINUS:
-            out = left - right;
+            out = add_values(left, -right);
             return outcome::value;
         case OP_TIMES:
             out = left * right;
@@ -105,7 +133,7 @@ outcome apply_operator(cvalue left, int op, cvalue right, cvalue& out) {
     }
 }
 
-// Value of e[start, end), which holds only constants and i#: its lowest
+// Value of e[start, end), which holds only constants, i# and operators: its lowest
 // operators, applied from left to right, split it into operands.
 outcome range_value(const token* e, int start, int end, cvalue& out) {
     if (end - start == 1) return operand_value(e[start], out);
@@ -244,7 +272,11 @@ struct side_value {
     double size = 0.0;
 };
 
-// Puts v = work_b into one side of the equation and evaluates it in work_a.
+// Puts v = work_b into one side of the equation as typed and evaluates it in
+// work_a directly, not through the engine's rewrites: those take a power of
+// a product as the product of the powers, which picks another branch for
+// complex factors ((-1-i#)^0.5 would become i#*(1+i#)^0.5, the negative of
+// its principal value) and would call a true complex root wrong.
 side_value evaluate_side(const root_check& c, const token* side, int side_len, int64_t j) {
     side_value s;
     s.result = run_quietly([&] {
@@ -254,7 +286,6 @@ side_value evaluate_side(const root_check& c, const token* side, int side_len, i
         subst_constants(work_a, work_a_len);
         substitute_var(work_a, work_a_len, c.v, work_b, work_b_len);
         s.size = size_of_terms(work_a, work_a_len);
-        reduce_numeric(work_a, work_a_len);
         return range_value(work_a, 0, work_a_len, s.value);
     });
     return s;

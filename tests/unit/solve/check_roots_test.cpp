@@ -60,6 +60,10 @@ TEST_F(CheckRootsTest, FlagsTheCombinationsThatFail) {
         {"i#-1", "x^2+2*x", "-2", {}},
         {"2*i#", "x^2", "4", {"Check: x = 2*i# does not satisfy the original equation.", NO_VALUE}},
         {"-8", "x^(1/3)", "-2", {}},
+        // Both roots of x*(x+3)^2 = x^2 hold with principal square roots;
+        // (x-3)^0.5 = 3*(x-3) at a root one rounding off 3 must give 0 = 0.
+        {"(1.6583123951777*i#*sign1)-2.5", "x^0.5*(x+3)", "x", {}},
+        {"3.0000000000000004", "(x-3)^0.5", "3*(x-3)", {}},
         // Fourteen digits of a root hold; five do not.
         {"1.4142135623731", "x^2", "2", {}},
         {"1.41421",
