@@ -35,12 +35,11 @@ bool is_range_length(int len) {
     return len > 0 && len % 2 == 1;
 }
 
+// One multiply spreads a variable code over the word; the shift folds the
+// high bits back so that sums of different codes rarely meet.
 uint64_t mix_bits(uint64_t x) {
-    x ^= x >> 30;
-    x *= 0xbf58476d1ce4e5b9ULL;
-    x ^= x >> 27;
-    x *= 0x94d049bb133111ebULL;
-    return x ^ (x >> 31);
+    x *= 0x9e3779b97f4a7c15ULL;
+    return x ^ (x >> 32);
 }
 
 bool near_unit(double x, double unit) {
