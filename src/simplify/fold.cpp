@@ -19,13 +19,12 @@ enum class root_result { real, imaginary, left_alone };
 // pair the conversion would change nothing.
 root_result fold_negative_root(token* e, int& n, int first, int level, bool make_imaginary,
                                double& value, double exponent) {
-    double p = 0.0;
-    double q = 0.0;
-    const bool is_fraction = double_to_fraction(exponent, p, q) != 0;
+    bool negative = false;
+    const bool real = is_real_odd_root(exponent, negative);
     double magnitude = pow(-value, exponent);
     if (std::isinf(magnitude)) math_error(math_fault::overflow);
-    if (is_fraction && fmod(q, 2.0) != 0.0) {
-        value = fmod(p, 2.0) != 0.0 ? -magnitude : magnitude;
+    if (real) {
+        value = negative ? -magnitude : magnitude;
         return root_result::real;
     }
     if (!make_imaginary) return root_result::left_alone;

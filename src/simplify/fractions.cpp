@@ -112,6 +112,14 @@ int double_to_fraction(double x, double& num, double& den) {
     return 1;
 }
 
+bool is_real_odd_root(double exponent, bool& negative) {
+    double p = 0.0;
+    double q = 0.0;
+    if (!double_to_fraction(exponent, p, q) || is_even(q)) return false;
+    negative = !is_even(p);
+    return true;
+}
+
 void make_fractions(token* e, int& n) {
     int i = 0;
     while (i < n) {

@@ -63,6 +63,11 @@ double round_whole(double x);
 // integer and equals num/den exactly with |num| < 10^7 and 2 <= den < 10^7.
 int double_to_fraction(double x, double& num, double& den);
 
+// Whether a negative base raised to exponent has a real root: the exponent is
+// exactly p/q with q odd. negative tells whether that root is below 0 (p
+// odd): (-8)^(1/3) is -2, (-8)^(2/3) is 4.
+bool is_real_odd_root(double exponent, bool& negative);
+
 // 0.75*x -> 3*x/4;  x + 0.5 -> x + (1/2). Divisors are left alone. May grow
 // the expression; aborts through error_too_big past the limit.
 void make_fractions(token* e, int& n);

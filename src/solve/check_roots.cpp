@@ -53,14 +53,13 @@ bool is_real(cvalue z) {
 // A negative real base with an exponent that is exactly p/q with q odd has a
 // real root, as everywhere in the engine: (-8)^(1/3) is -2.
 bool real_odd_root(cvalue base, cvalue exponent, cvalue& out) {
-    double p = 0.0;
-    double q = 0.0;
+    bool negative = false;
     if (!is_real(base) || !is_real(exponent) || base.real() >= 0.0 ||
-        !double_to_fraction(exponent.real(), p, q) || is_even(q)) {
+        !is_real_odd_root(exponent.real(), negative)) {
         return false;
     }
     const double magnitude = std::pow(-base.real(), exponent.real());
-    out = is_even(p) ? magnitude : -magnitude;
+    out = negative ? -magnitude : magnitude;
     return true;
 }
 
