@@ -9,9 +9,8 @@ Usage: companions_test.py BUILD_DIR
 import os
 import shutil
 import sys
-import tempfile
 
-from typed_session import check, failures, run_typed
+from typed_session import check, run_tests, run_typed
 
 def run(build, typed, cwd, **env):
     """Runs the built tarquel; returns its output lines and the run."""
@@ -53,12 +52,7 @@ def main():
         tests.append(test_graph)
     else:
         print("gnuplot is not installed: graph.exe is not tested")
-    for test in tests:
-        with tempfile.TemporaryDirectory() as work:
-            test(build, work)
-    for failure in failures:
-        print(failure)
-    return 1 if failures else 0
+    return run_tests(tests, build)
 
 
 if __name__ == "__main__":

@@ -9,9 +9,8 @@ import os
 import shutil
 import stat
 import sys
-import tempfile
 
-from typed_session import check, failures, run_typed
+from typed_session import check, run_tests, run_typed
 
 RECORDER = """#!/bin/sh
 printf '%s\\n' "$@" > "$RECORD_DIR/args.txt"
@@ -105,12 +104,7 @@ def test_print(tarquel, work):
 
 def main():
     tarquel = os.path.abspath(sys.argv[1])
-    for test in (test_edit, test_graph, test_print):
-        with tempfile.TemporaryDirectory() as work:
-            test(tarquel, work)
-    for failure in failures:
-        print(failure)
-    return 1 if failures else 0
+    return run_tests((test_edit, test_graph, test_print), tarquel)
 
 
 if __name__ == "__main__":

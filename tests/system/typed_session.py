@@ -2,6 +2,7 @@
 typed lines from a file, and the list of checks that failed."""
 import os
 import subprocess
+import tempfile
 
 failures = []
 
@@ -23,3 +24,14 @@ def run_typed(program, args, typed, cwd, **env):
     with open(typed_path) as stdin:
         return subprocess.run([program] + args, stdin=stdin, cwd=cwd, env=environment,
                               capture_output=True, timeout=120)
+
+
+def run_tests(tests, target):
+    """Runs each test on target in a temporary folder of its own, prints the
+    failed checks and returns the exit status."""
+    for test in tests:
+        with tempfile.TemporaryDirectory() as work:
+            test(target, work)
+    for failure in failures:
+        print(failure)
+    return 1 if failures else 0
