@@ -35,6 +35,20 @@ std::string displayed() {
     return capture_output([] { display_fraction_eq(0); });
 }
 
+// What display_fraction_eq writes for space 0 when out_file is a file, as
+// when printing; what it says on the screen meanwhile goes to notices.
+std::string written_to_file(std::string& notices) {
+    char* buf = nullptr;
+    size_t size = 0;
+    out_file = open_memstream(&buf, &size);
+    notices = capture_output([] { display_fraction_eq(0); });
+    fclose(out_file);
+    out_file = stdout;
+    std::string written(buf, size);
+    free(buf);
+    return written;
+}
+
 TEST_F(FractionDisplayTest, LayoutsOfTheBasicShapes) {
     struct {
         const char* right;
@@ -88,15 +102,9 @@ TEST_F(FractionDisplayTest, ColoursOnlyOnTheTerminal) {
     EXPECT_NE(screen.find("\033[33m(c + d)\033[32m"),
               std::string::npos);  // the next level's colour
 
-    char* buf = nullptr;
-    size_t size = 0;
-    out_file = open_memstream(&buf, &size);
-    const std::string notices = capture_output([] { display_fraction_eq(0); });
-    fclose(out_file);
-    out_file = stdout;
-    EXPECT_EQ(std::string(buf, size), "\n           b\n#1: a = -------\n        (c + d)\n");
+    std::string notices;
+    EXPECT_EQ(written_to_file(notices), "\n           b\n#1: a = -------\n        (c + d)\n");
     EXPECT_EQ(notices, "");
-    free(buf);
 }
 
 TEST_F(FractionDisplayTest, TooWideNoticeNamesTheDestination) {
@@ -110,15 +118,10 @@ TEST_F(FractionDisplayTest, TooWideNoticeNamesTheDestination) {
               "\nEquation number 1 is too wide to display properly.  Using single line format.\n" +
                   single);
 
-    char* buf = nullptr;
-    size_t size = 0;
-    out_file = open_memstream(&buf, &size);
-    const std::string notices = capture_output([] { display_fraction_eq(0); });
-    fclose(out_file);
-    out_file = stdout;
+    std::string notices;
+    const std::string written = written_to_file(notices);
     EXPECT_EQ(notices, "Equation number 1 is too wide to print.  Using single line format.\n");
-    EXPECT_EQ(std::string(buf, size), "\n" + single);
-    free(buf);
+    EXPECT_EQ(written, "\n" + single);
 }
 
 }  // namespace
