@@ -18,12 +18,7 @@ int parse_taylor_args(char* args, int32_t& v) {
         input_fault = true;
         return 0;
     }
-    const char* name_end = parse_var_name(v, args);
-    if (name_end == nullptr) {
-        input_fault = true;
-        return 0;
-    }
-    return !extra_chars(args + (name_end - args));
+    return read_lone_var(args, v);
 }
 
 // The point a, into work_a. 0 at end of input or after "Command aborted.".

@@ -295,6 +295,9 @@ char* skip_word(char* p);
 void to_lower(char* p);
 bool is_all(const char* p);
 bool extra_chars(char* p);
+// Reads p as one variable name and nothing after it into code. False after
+// the parser's message or the extra-characters one (input_fault set).
+bool read_lone_var(char* p, int32_t& code);
 int get_eq_number(char* p);
 // Reads an equation number at p (no digits read as 0) into the 0-based space
 // and moves p past it and the blanks after it. False after "Invalid equation

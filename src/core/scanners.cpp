@@ -72,6 +72,15 @@ bool extra_chars(char* p) {
     return true;
 }
 
+bool read_lone_var(char* p, int32_t& code) {
+    const char* after = parse_var_name(code, p);
+    if (after == nullptr) {
+        input_fault = true;
+        return false;
+    }
+    return !extra_chars(p + (after - p));
+}
+
 bool read_eq_number(char*& p, int& space) {
     space = leading_number(p) - 1;
     p = skip_number(p);

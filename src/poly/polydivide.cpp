@@ -61,14 +61,7 @@ void report_gcd(const token* dividend, int dividend_len, const token* divisor, i
 
 int polydivide(char* args) {
     int32_t v = 0;
-    if (*args != '\0') {
-        const char* after = parse_var_name(v, args);
-        if (after == nullptr) {
-            input_fault = true;
-            return 0;
-        }
-        if (extra_chars(const_cast<char*>(after))) return 0;
-    }
+    if (*args != '\0' && !read_lone_var(args, v)) return 0;
     const int k = next_empty_space();
     token* dividend = eq_right[k];
     token* divisor = eq_left[k];

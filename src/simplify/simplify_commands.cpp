@@ -95,14 +95,7 @@ int factor_cmd(char* args) {
     int first, last;
     if (!get_range(p, first, last)) return 0;
     int32_t v = 0;
-    if (*p != '\0') {
-        const char* after = parse_var_name(v, p);
-        if (after == nullptr) {
-            input_fault = true;
-            return 0;
-        }
-        if (extra_chars(const_cast<char*>(after))) return 0;
-    }
+    if (*p != '\0' && !read_lone_var(p, v)) return 0;
     for_each_stored(first, last, [v](int i) {
         factor_expr(eq_left[i], eq_left_len[i], v);
         factor_expr(eq_right[i], eq_right_len[i], v);
