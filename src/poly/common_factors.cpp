@@ -312,8 +312,6 @@ int pull_from_term_pair(token* e, int& n, int loc, int i1, int len1, int i2, int
                         const void* ctx) {
     const auto& walk = *static_cast<const sum_walk*>(ctx);
     const bool whole = walk.mode == sum_mode::whole_terms;
-    // Like terms hold the same variables; most pairs of a sum do not.
-    if (whole && variable_digest(e + i1, len1) != variable_digest(e + i2, len2)) return 0;
     const bool divisors = walk.mode == sum_mode::divisors_only;
     const bool exact = walk.pull.var == VB_EXACT_MATCH;
     const pair_filter filter{.v = exact ? 0 : walk.pull.var, .d = walk.pull.power, .exact = exact};
@@ -331,7 +329,9 @@ int pull_from_term_pair(token* e, int& n, int loc, int i1, int len1, int i2, int
 // sums are looked at only when the enclosing one is left unchanged.
 int sum_pairs_walk(token* e, int& n, const factor_filter& pull, sum_mode mode) {
     const sum_walk walk{.pull = pull, .mode = mode};
-    return group_pairs_walk(e, n, 0, 1, group_class::sum, pull_from_term_pair, &walk);
+    // Like terms hold the same variables; most pairs of a sum do not.
+    const operand_key key = mode == sum_mode::whole_terms ? variable_digest : nullptr;
+    return group_pairs_walk(e, n, 0, 1, group_class::sum, pull_from_term_pair, &walk, key);
 }
 
 }  // namespace

@@ -356,6 +356,10 @@ void factor_expr(token* e, int& n, int32_t v);
 using pair_routine = int (*)(token* e, int& n, int loc, int i1, int len1, int i2, int len2, int L,
                              const void* ctx);
 
+// A digest of one operand (len tokens at e). Two operands whose keys differ
+// can never combine, so a walk given a key tries only pairs with equal keys.
+using operand_key = uint64_t (*)(const token* e, int len);
+
 // Which groups a pair walk combines in.
 enum class group_class { sum, product };
 
@@ -365,7 +369,7 @@ enum class group_class { sum, product };
 // with the one after it). Returns 1 when a pair combined, without looking
 // deeper; otherwise walks the groups inside and returns 1 when any changed.
 int group_pairs_walk(token* e, int& n, int loc, int level, group_class cls, pair_routine try_pair,
-                     const void* ctx);
+                     const void* ctx, operand_key key = nullptr);
 
 // Called on a parenthesized group at its level; 1 when it changed e.
 using group_visitor = int (*)(token* e, int& n, int loc, int level, const void* ctx);

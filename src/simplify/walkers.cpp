@@ -10,21 +10,44 @@ bool is_of_class(int op, group_class cls) {
     return op == OP_TIMES || op == OP_DIVIDE;
 }
 
+struct pair_walk {
+    group_class cls;
+    pair_routine try_pair;
+    const void* ctx;
+    operand_key key;
+};
+
+// The key of each operand of the group at level starting at loc, in order.
+void key_operands(const token* e, int n, int loc, int level, operand_key key, uint64_t* keys) {
+    for (int i = loc, k = 0;; k++) {
+        const int end = operand_end(e, n, i, level);
+        keys[k] = key(e + i, end - i);
+        if (!has_next_operand(e, n, end, level)) return;
+        i = end + 1;
+    }
+}
+
 // Returns 1 when any pair combined. After a success the walk stays on the
 // same first operand, whose extent has changed, and starts over with the
-// operand just after it.
-int try_all_pairs(token* e, int& n, int loc, int level, pair_routine try_pair, const void* ctx) {
+// operand just after it. Pairs whose keys differ are not tried.
+int try_all_pairs(token* e, int& n, int loc, int level, const pair_walk& walk) {
+    uint64_t keys[MAX_EXPR_TOKENS / 2 + 1];
+    if (walk.key) key_operands(e, n, loc, level, walk.key, keys);
     int changed = 0;
-    for (int i1 = loc;;) {
+    for (int i1 = loc, k1 = 0;; k1++) {
         int e1 = operand_end(e, n, i1, level);
-        for (int i2 = e1 + 1; has_next_operand(e, n, i2 - 1, level);) {
+        for (int i2 = e1 + 1, k2 = k1 + 1; has_next_operand(e, n, i2 - 1, level);) {
             const int e2 = operand_end(e, n, i2, level);
-            if (try_pair(e, n, loc, i1, e1 - i1, i2, e2 - i2, level + 1, ctx)) {
+            if ((!walk.key || keys[k1] == keys[k2]) &&
+                walk.try_pair(e, n, loc, i1, e1 - i1, i2, e2 - i2, level + 1, walk.ctx)) {
                 changed = 1;
+                if (walk.key) key_operands(e, n, loc, level, walk.key, keys);
                 e1 = operand_end(e, n, i1, level);
                 i2 = e1 + 1;
+                k2 = k1 + 1;
             } else {
                 i2 = e2 + 1;
+                k2++;
             }
         }
         if (!has_next_operand(e, n, e1, level)) return changed;
@@ -32,15 +55,18 @@ int try_all_pairs(token* e, int& n, int loc, int level, pair_routine try_pair, c
     }
 }
 
-struct pair_walk {
-    group_class cls;
-    pair_routine try_pair;
-    const void* ctx;
-};
+int walk_group(token* e, int& n, int loc, int level, const pair_walk& walk);
 
 int walk_inner_group(token* e, int& n, int loc, int level, const void* ctx) {
-    const auto* walk = static_cast<const pair_walk*>(ctx);
-    return group_pairs_walk(e, n, loc, level, walk->cls, walk->try_pair, walk->ctx);
+    return walk_group(e, n, loc, level, *static_cast<const pair_walk*>(ctx));
+}
+
+int walk_group(token* e, int& n, int loc, int level, const pair_walk& walk) {
+    if (is_of_class(group_operator(e, n, loc, level), walk.cls) &&
+        try_all_pairs(e, n, loc, level, walk)) {
+        return 1;
+    }
+    return visit_subgroups(e, n, loc, level, walk_inner_group, &walk);
 }
 
 void put_token(term_builder& b, const token& t) {
@@ -51,31 +77,23 @@ void put_token(term_builder& b, const token& t) {
 }  // namespace
 
 int group_pairs_walk(token* e, int& n, int loc, int level, group_class cls, pair_routine try_pair,
-                     const void* ctx) {
-    if (is_of_class(group_operator(e, n, loc, level), cls) &&
-        try_all_pairs(e, n, loc, level, try_pair, ctx)) {
-        return 1;
-    }
-    const pair_walk walk{cls, try_pair, ctx};
-    return visit_subgroups(e, n, loc, level, walk_inner_group, &walk);
+                     const void* ctx, operand_key key) {
+    return walk_group(e, n, loc, level, {cls, try_pair, ctx, key});
 }
 
 int visit_subgroups(token* e, int& n, int loc, int level, group_visitor visit, const void* ctx,
                     const visit_options& opts) {
     int changed = 0;
-    int i = loc;
-    while (i < n && e[i].level >= level) {
-        if (e[i].level == level) {
-            i++;
-            continue;
-        }
-        // A run deeper than level always opens at an operand; its extent is
-        // read again after the visit, which may have resized it.
-        if (visit(e, n, i, level + 1, ctx)) {
+    // Operand by operand: a deeper run always opens at an operand, and its
+    // extent is read after the visit, which may have resized it.
+    for (int i = loc; i < n;) {
+        if (e[i].level > level && visit(e, n, i, level + 1, ctx)) {
             changed = 1;
             if (opts.first_change_only) return 1;
         }
-        while (i < n && e[i].level > level) i++;
+        const int op = operand_end(e, n, i, level);
+        if (!has_next_operand(e, n, op, level)) break;
+        i = op + 1;
     }
     return changed;
 }
