@@ -12,18 +12,34 @@ bool is_minus_one(const token& t) {
     return t.kind == TOK_CONSTANT && t.number == -1.0;
 }
 
-// Index of the last token of the group starting at loc that is to sit at
-// level (the group ends at the first operator below level); stores the
-// group's shallowest level in min.
-int find_group_end(const token* e, int n, int loc, int level, int& min) {
-    min = e[loc].level;
+// The group starting at loc that is to sit at level: it ends at the first
+// operator below level. Its shallowest level (min) is where its own
+// operators sit; first_op is the first of them and op_count counts them up
+// to two. One scan finds all of it.
+struct group_shape {
+    int last;      // index of the group's last token
+    int min;       // shallowest level in the group
+    int first_op;  // first operator at min, -1 when none
+    int op_count;  // operators at min, at most 2
+};
+
+group_shape scan_group(const token* e, int n, int loc, int level) {
+    group_shape g{.last = loc, .min = e[loc].level, .first_op = -1, .op_count = 0};
     int op = loc + 1;
     for (; op < n; op += 2) {
-        if (e[op].level >= min) continue;
-        if (e[op].level < level) break;
-        min = e[op].level;
+        const int op_level = e[op].level;
+        if (op_level > g.min) continue;
+        if (op_level < level) break;
+        if (op_level < g.min) {
+            g.min = op_level;
+            g.first_op = op;
+            g.op_count = 1;
+        } else if (g.op_count < 2 && g.op_count++ == 0) {
+            g.first_op = op;
+        }
     }
-    return op - 1;
+    g.last = op - 1;
+    return g;
 }
 
 // Whether the group loc..last at level is -1 times X (or X times or divided
@@ -48,25 +64,20 @@ bool take_negation(token* e, int loc, int last, int level, int op_count, int fir
 // level; stores the group's last index in end_out. parent_op is the class of
 // the enclosing group (0 at the top). Returns the first op_code at level.
 int organize_sub(token* e, int n, int loc, int level, int& end_out, int parent_op) {
-    int min;
-    const int last = find_group_end(e, n, loc, level, min);
+    const group_shape g = scan_group(e, n, loc, level);
+    const int last = g.last;
     end_out = last;
     if (last == loc) {
         // A lone operand sits at the level of the operator that uses it.
         e[loc].level = static_cast<int16_t>(level > 1 ? level - 1 : 1);
         return 0;
     }
-    if (min > level) {
+    if (g.min > level) {
         for (int k = loc; k <= last; k++)
-            e[k].level = static_cast<int16_t>(e[k].level - (min - level));
+            e[k].level = static_cast<int16_t>(e[k].level - (g.min - level));
     }
-
-    int op_count = 0;
-    int first_op = -1;
-    for (int k = loc + 1; k < last && op_count < 2; k += 2) {
-        if (e[k].level != level) continue;
-        if (op_count++ == 0) first_op = k;
-    }
+    const int op_count = g.op_count;
+    const int first_op = g.first_op;
     int op = first_op < 0 ? 0 : e[first_op].op_code;
     const bool neg = take_negation(e, loc, last, level, op_count, first_op, parent_op);
 
