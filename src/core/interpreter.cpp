@@ -229,6 +229,7 @@ void prepare_line(char* line) {
 }
 
 int process_line(char* line) {
+    forget_unchanged_exprs();
     input_fault = true;
     mark_sign_vars();
     numerators_only = unfactor_numerators;

@@ -1,5 +1,6 @@
 // Definitions of the program-wide state declared in state.h.
 #include "core/state.h"
+#include "simplify/simplify.h"
 
 token* eq_left[EQ_SPACE_MAX];
 token* eq_right[EQ_SPACE_MAX];
@@ -96,6 +97,7 @@ void reset_engine_modes() {
 }
 
 void reset_work() {
+    forget_unchanged_exprs();
     work_a_len = 0;
     work_b_len = 0;
     sign_differs = false;

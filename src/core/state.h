@@ -132,7 +132,8 @@ struct reset_parts {
     bool engine_modes = false;  // domain_error_ok, sign_wildcard, keep_fractions,
                                 // high_precision, polynomial_mode, quiet faults,
                                 // and out_file back to stdout
-    bool work = false;          // work buffer counts, comparison and gcd results
+    bool work = false;          // work buffer counts, comparison and gcd results,
+                                // the engine's memos of unchanged expressions
     bool settings = false;      // unfactor setting, debug level, colour, epsilon
     bool line = false;          // input from stdin, the typed line's fault, column
                                 // and caret, a pending Ctrl-C, the read nesting depth

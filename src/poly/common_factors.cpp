@@ -338,7 +338,9 @@ int sum_pairs_walk(token* e, int& n, const factor_filter& pull, sum_mode mode) {
 
 // 3*x + 5*x -> x*(3*1 + 5*1);  x + x -> x*(1 + 1)
 int merge_like_terms(token* e, int& n) {
-    return sum_pairs_walk(e, n, {}, sum_mode::whole_terms);
+    static unchanged_memo no_like_terms(true);
+    return unless_unchanged(no_like_terms, e, n,
+                            [&] { return sum_pairs_walk(e, n, {}, sum_mode::whole_terms); });
 }
 
 // a/x + b/x -> 1/x*(a/1 + b/1)

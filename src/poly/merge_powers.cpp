@@ -192,7 +192,10 @@ int merge_exponent_pair(token* e, int& n, int loc, int i1, int len1, int i2, int
 
 // x^2*x^3 -> x^(2+3);  x*x -> x^(1+1)
 int merge_common_bases(token* e, int& n) {
-    return group_pairs_walk(e, n, 0, 1, group_class::product, merge_base_pair, nullptr);
+    static unchanged_memo no_common_bases(true);
+    return unless_unchanged(no_common_bases, e, n, [&] {
+        return group_pairs_walk(e, n, 0, 1, group_class::product, merge_base_pair, nullptr);
+    });
 }
 
 // a^x*b^x -> (a^1*b^1)^x

@@ -125,7 +125,8 @@ void swap_terms(token* e, int n, int level, int first, int second) {
 }
 
 int check_expression(token* e, int n) {
-    return check_level(e, n, 0, 1);
+    static unchanged_memo in_order(false);
+    return unless_unchanged(in_order, e, n, [&] { return check_level(e, n, 0, 1); });
 }
 
 bool is_valid_expression(const token* e, int n) {

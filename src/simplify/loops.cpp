@@ -3,6 +3,7 @@
 // pass is tried, and every factoring success goes back to the top so that its
 // raw output is normalized before the next pass looks at it.
 #include <cstdio>
+#include <cstring>
 
 #include "core/core.h"
 #include "io/io.h"
@@ -35,10 +36,24 @@ void normalize_to_fixed_point(token* e, int& n, const normalize_options& opts) {
 }
 
 void simp_loop(token* e, int& n) {
+    // Its passes do not all report their changes, so the input is kept to
+    // see whether it came back unchanged.
+    static unchanged_memo stable(true);
     debug_expr(6, e, n);
-    normalize_to_fixed_point(e, n);
-    if (checked_pass(check_expression(e, n), e, n, "check_expression")) {
+    if (stable.holds(e, n)) {
+        stable.replay();
+    } else {
+        const memo_modes modes = unchanged_memo::current_modes();
+        const int before_n = n;
+        token before[MAX_EXPR_TOKENS];
+        block_move(before, e, n);
         normalize_to_fixed_point(e, n);
+        if (checked_pass(check_expression(e, n), e, n, "check_expression")) {
+            normalize_to_fixed_point(e, n);
+        }
+        if (n == before_n && std::memcmp(before, e, sizeof(token) * static_cast<size_t>(n)) == 0) {
+            stable.remember(e, n, modes);
+        }
     }
     debug_expr(5, e, n);
 }

@@ -8,6 +8,9 @@
 
 namespace {
 
+// The last expression organize produced, which it would leave as it is.
+unchanged_memo organized(false);
+
 bool is_minus_one(const token& t) {
     return t.kind == TOK_CONSTANT && t.number == -1.0;
 }
@@ -144,6 +147,9 @@ int organize(token* e, int n) {
         debug_expr(1, e, n);
         abort_to_prompt(ABORT_ABRUPT);
     }
+    if (organized.holds(e, n)) return organized.value();
     int end;
-    return organize_sub(e, n, 0, 1, end, 0);
+    const int op = organize_sub(e, n, 0, 1, end, 0);
+    organized.remember_output(e, n, op);
+    return op;
 }

@@ -11,6 +11,106 @@
 #include "core/state.h"
 #include "core/token.h"
 
+// --- Memos of unchanged expressions ------------------------------------------
+//
+// The loops call the same routines over and over on expressions that did not
+// change in between. A deterministic routine that left an expression exactly
+// as it was leaves it so again, under the same modes: a memo remembers the
+// last such expression (with the modes the routine reads, and the
+// domain_error_ok it left), so that the routine knows it again by one
+// comparison instead of walking it. Memos are forgotten at the start of every
+// line and by reset_state, so nothing carries over from one line to the next.
+
+// The modes the simplification routines read besides the expression.
+struct memo_modes {
+    double epsilon;
+    bool sign_wildcard;
+    bool domain_error_ok;
+    bool operator==(const memo_modes&) const = default;
+};
+
+// Bumped to forget every memo at once.
+extern unsigned memo_epoch;
+
+class unchanged_memo {
+  public:
+    // reads_modes: whether the routine reads the modes above (and may
+    // change domain_error_ok).
+    explicit unchanged_memo(bool reads_modes) : reads_modes_(reads_modes) {}
+
+    // Whether e (n tokens) is the remembered expression, under the same
+    // modes. On a hit the caller skips the routine and calls replay.
+    bool holds(const token* e, int n) const {
+        return n == n_ && epoch_ == memo_epoch && (!reads_modes_ || modes_ == current_modes()) &&
+               same_tokens(e, n);
+    }
+    // Leaves domain_error_ok as the remembered run left it.
+    void replay() const {
+        if (reads_modes_) domain_error_ok = modes_after_;
+    }
+    // Remembers e, which the routine has just left unchanged; modes_before
+    // are the modes it started under.
+    void remember(const token* e, int n, const memo_modes& modes_before);
+    // For a routine that reads no modes and leaves its own output as it is:
+    // remembers that output and the value the routine returned.
+    void remember_output(const token* e, int n, int value);
+    int value() const { return value_; }
+
+    static memo_modes current_modes() {
+        return {.epsilon = epsilon, .sign_wildcard = sign_wildcard, .domain_error_ok = domain_error_ok};
+    }
+
+  private:
+    bool same_tokens(const token* e, int n) const;
+    bool reads_modes_;
+    bool modes_after_ = false;
+    unsigned epoch_ = 0;  // 0 or stale: holds nothing
+    int n_ = 0;
+    int value_ = 0;
+    memo_modes modes_{};
+    token tokens_[MAX_EXPR_TOKENS];
+};
+
+#ifdef TARQUEL_INTERNAL_CHECKS
+// Keeps an expression to confirm that a routine which reported no change
+// left it as it was; aborts with an internal error otherwise.
+class unchanged_witness {
+  public:
+    unchanged_witness(const token* e, int n);
+    void confirm(const token* e, int n) const;
+
+  private:
+    int n_;
+    token tokens_[MAX_EXPR_TOKENS];
+};
+#endif
+
+// For a routine that returns non-zero when it changed e and leaves e
+// untouched otherwise: runs it unless memo holds e, and remembers e when the
+// run changed nothing.
+template <class Routine>
+int unless_unchanged(unchanged_memo& memo, const token* e, const int& n, Routine routine) {
+    if (memo.holds(e, n)) {
+        memo.replay();
+        return 0;
+    }
+    const memo_modes modes = unchanged_memo::current_modes();
+#ifdef TARQUEL_INTERNAL_CHECKS
+    const unchanged_witness witness(e, n);
+#endif
+    const int changed = routine();
+    if (!changed) {
+#ifdef TARQUEL_INTERNAL_CHECKS
+        witness.confirm(e, n);
+#endif
+        memo.remember(e, n, modes);
+    }
+    return changed;
+}
+
+// Forgets what every memo holds.
+void forget_unchanged_exprs();
+
 // --- Level normalization and integrity checks ------------------------------
 
 // Brings the levels of e back to canonical form in place: no redundant depth,
