@@ -17,56 +17,77 @@ struct pair_walk {
     operand_key key;
 };
 
-// The key of each operand of the group at level starting at loc, in order.
-void key_operands(const token* e, int n, int loc, int level, operand_key key, uint64_t* keys) {
-    for (int i = loc, k = 0;; k++) {
+// Room for the operands of any group.
+constexpr int MAX_OPERANDS = MAX_EXPR_TOKENS / 2 + 1;
+
+// Where each operand of the group at level that starts at loc ends: at its
+// following operator, or at n. Returns the number of operands.
+int collect_operand_ends(const token* e, int n, int loc, int level, int* ends) {
+    int count = 0;
+    for (int i = loc;;) {
         const int end = operand_end(e, n, i, level);
-        keys[k] = key(e + i, end - i);
-        if (!has_next_operand(e, n, end, level)) return;
+        ends[count++] = end;
+        if (!has_next_operand(e, n, end, level)) return count;
         i = end + 1;
+    }
+}
+
+int operand_start(int loc, const int* ends, int k) {
+    return k == 0 ? loc : ends[k - 1] + 1;
+}
+
+void key_operands(const token* e, int loc, const int* ends, int count, operand_key key,
+                  uint64_t* keys) {
+    for (int k = 0; k < count; k++) {
+        const int start = operand_start(loc, ends, k);
+        keys[k] = key(e + start, ends[k] - start);
     }
 }
 
 // Returns 1 when any pair combined. After a success the walk stays on the
 // same first operand, whose extent has changed, and starts over with the
-// operand just after it. Pairs whose keys differ are not tried.
-int try_all_pairs(token* e, int& n, int loc, int level, const pair_walk& walk) {
-    uint64_t keys[MAX_EXPR_TOKENS / 2 + 1];
-    if (walk.key) key_operands(e, n, loc, level, walk.key, keys);
+// operand just after it. Pairs whose keys differ are not tried. ends and
+// count describe the group's operands and are kept up to date.
+int try_all_pairs(token* e, int& n, int loc, int level, const pair_walk& walk, int* ends,
+                  int& count) {
+    uint64_t keys[MAX_OPERANDS];
+    if (walk.key) key_operands(e, loc, ends, count, walk.key, keys);
     int changed = 0;
-    for (int i1 = loc, k1 = 0;; k1++) {
-        int e1 = operand_end(e, n, i1, level);
-        for (int i2 = e1 + 1, k2 = k1 + 1; has_next_operand(e, n, i2 - 1, level);) {
-            const int e2 = operand_end(e, n, i2, level);
+    for (int k1 = 0; k1 < count; k1++) {
+        for (int k2 = k1 + 1; k2 < count;) {
+            const int i1 = operand_start(loc, ends, k1);
+            const int i2 = operand_start(loc, ends, k2);
             if ((!walk.key || keys[k1] == keys[k2]) &&
-                walk.try_pair(e, n, loc, i1, e1 - i1, i2, e2 - i2, level + 1, walk.ctx)) {
+                walk.try_pair(e, n, loc, i1, ends[k1] - i1, i2, ends[k2] - i2, level + 1, walk.ctx)) {
                 changed = 1;
-                if (walk.key) key_operands(e, n, loc, level, walk.key, keys);
-                e1 = operand_end(e, n, i1, level);
-                i2 = e1 + 1;
+                count = collect_operand_ends(e, n, loc, level, ends);
+                if (walk.key) key_operands(e, loc, ends, count, walk.key, keys);
                 k2 = k1 + 1;
             } else {
-                i2 = e2 + 1;
                 k2++;
             }
         }
-        if (!has_next_operand(e, n, e1, level)) return changed;
-        i1 = e1 + 1;
     }
+    return changed;
 }
 
-int walk_group(token* e, int& n, int loc, int level, const pair_walk& walk);
-
-int walk_inner_group(token* e, int& n, int loc, int level, const void* ctx) {
-    return walk_group(e, n, loc, level, *static_cast<const pair_walk*>(ctx));
-}
-
+// The pairs of the group at level that starts at loc, then, if none
+// combined, the groups inside it.
 int walk_group(token* e, int& n, int loc, int level, const pair_walk& walk) {
-    if (is_of_class(group_operator(e, n, loc, level), walk.cls) &&
-        try_all_pairs(e, n, loc, level, walk)) {
-        return 1;
+    int ends[MAX_OPERANDS];
+    int count = collect_operand_ends(e, n, loc, level, ends);
+    const int op = count > 1 ? e[ends[0]].op_code : 0;
+    if (is_of_class(op, walk.cls) && try_all_pairs(e, n, loc, level, walk, ends, count)) return 1;
+    int changed = 0;
+    for (int k = 0; k < count; k++) {
+        const int i = operand_start(loc, ends, k);
+        if (e[i].level > level && walk_group(e, n, i, level + 1, walk)) {
+            changed = 1;
+            // The operands from this one on may have moved.
+            count = k + collect_operand_ends(e, n, i, level, ends + k);
+        }
     }
-    return visit_subgroups(e, n, loc, level, walk_inner_group, &walk);
+    return changed;
 }
 
 void put_token(term_builder& b, const token& t) {
