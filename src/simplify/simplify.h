@@ -38,10 +38,13 @@ class unchanged_memo {
     // change domain_error_ok).
     explicit unchanged_memo(bool reads_modes) : reads_modes_(reads_modes) {}
 
+    // Shorter expressions cost less to walk again than to remember.
+    static constexpr int MIN_TOKENS = 3;
+
     // Whether e (n tokens) is the remembered expression, under the same
     // modes. On a hit the caller skips the routine and calls replay.
     bool holds(const token* e, int n) const {
-        return n == n_ && epoch_ == memo_epoch && (!reads_modes_ || modes_ == current_modes()) &&
+        return n >= MIN_TOKENS && n == n_ && epoch_ == memo_epoch && (!reads_modes_ || modes_ == current_modes()) &&
                same_tokens(e, n);
     }
     // Leaves domain_error_ok as the remembered run left it.
@@ -50,10 +53,14 @@ class unchanged_memo {
     }
     // Remembers e, which the routine has just left unchanged; modes_before
     // are the modes it started under.
-    void remember(const token* e, int n, const memo_modes& modes_before);
+    void remember(const token* e, int n, const memo_modes& modes_before) {
+        if (n >= MIN_TOKENS) store(e, n, modes_before, 0);
+    }
     // For a routine that reads no modes and leaves its own output as it is:
     // remembers that output and the value the routine returned.
-    void remember_output(const token* e, int n, int value);
+    void remember_output(const token* e, int n, int value) {
+        if (n >= MIN_TOKENS) store(e, n, {}, value);
+    }
     int value() const { return value_; }
 
     static memo_modes current_modes() {
@@ -61,6 +68,7 @@ class unchanged_memo {
     }
 
   private:
+    void store(const token* e, int n, const memo_modes& modes_before, int value);
     bool same_tokens(const token* e, int n) const;
     bool reads_modes_;
     bool modes_after_ = false;

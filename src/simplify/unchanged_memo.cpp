@@ -11,17 +11,11 @@ bool unchanged_memo::same_tokens(const token* e, int n) const {
     return std::memcmp(tokens_, e, sizeof(token) * static_cast<size_t>(n)) == 0;
 }
 
-void unchanged_memo::remember(const token* e, int n, const memo_modes& modes_before) {
-    n_ = n;
-    modes_ = modes_before;
-    modes_after_ = domain_error_ok;
-    std::memcpy(tokens_, e, sizeof(token) * static_cast<size_t>(n));
-    epoch_ = memo_epoch;
-}
-
-void unchanged_memo::remember_output(const token* e, int n, int value) {
+void unchanged_memo::store(const token* e, int n, const memo_modes& modes_before, int value) {
     n_ = n;
     value_ = value;
+    modes_ = modes_before;
+    modes_after_ = domain_error_ok;
     std::memcpy(tokens_, e, sizeof(token) * static_cast<size_t>(n));
     epoch_ = memo_epoch;
 }

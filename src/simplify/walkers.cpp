@@ -99,6 +99,7 @@ void put_token(term_builder& b, const token& t) {
 
 int group_pairs_walk(token* e, int& n, int loc, int level, group_class cls, pair_routine try_pair,
                      const void* ctx, operand_key key) {
+    if (n == 1) return 0;  // a lone operand has no pairs
     return walk_group(e, n, loc, level, {cls, try_pair, ctx, key});
 }
 

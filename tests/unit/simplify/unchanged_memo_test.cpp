@@ -53,7 +53,7 @@ TEST_F(UnchangedMemoTest, HoldsOnlyTheSameTokensUnderTheSameModes) {
 }
 
 TEST_F(UnchangedMemoTest, AHitLeavesTheDomainFlagAsTheRunDid) {
-    const test_expr e = organized("x");
+    const test_expr e = organized("x+y");
     unchanged_memo memo(true);
     const memo_modes before = unchanged_memo::current_modes();
     domain_error_ok = true;  // what the remembered run left behind
