@@ -329,8 +329,9 @@ int pull_from_term_pair(token* e, int& n, int loc, int i1, int len1, int i2, int
 // sums are looked at only when the enclosing one is left unchanged.
 int sum_pairs_walk(token* e, int& n, const factor_filter& pull, sum_mode mode) {
     const sum_walk walk{.pull = pull, .mode = mode};
-    // Like terms hold the same variables; most pairs of a sum do not.
-    const operand_key key = mode == sum_mode::whole_terms ? variable_digest : nullptr;
+    // Like terms hold the same variables in the same places; most pairs of a
+    // sum do not.
+    const operand_key key = mode == sum_mode::whole_terms ? variable_role_digest : nullptr;
     return group_pairs_walk(e, n, 0, 1, group_class::sum, pull_from_term_pair, &walk, key);
 }
 

@@ -263,6 +263,64 @@ uint64_t variable_digest(const token* e, int len) {
     return digest;
 }
 
+namespace {
+
+// The operand of the range e (len tokens) around the operator at op on one
+// side: its first index (left) or one past its last (right).
+int left_operand_start(const token* e, int op) {
+    const int level = e[op].level;
+    int p = op - 2;
+    while (p >= 0 && e[p].level > level) p -= 2;
+    return p + 1;
+}
+
+int right_operand_end(const token* e, int len, int op) {
+    const int level = e[op].level;
+    int q = op + 2;
+    while (q < len && e[q].level > level) q += 2;
+    return q < len ? q : len;
+}
+
+// Weights of the three places a token can sit in, packed in one count.
+constexpr int32_t IN_BASE = 1;
+constexpr int32_t IN_EXPONENT = 1 << 10;
+constexpr int32_t IN_DIVISOR = 1 << 20;
+
+}  // namespace
+
+uint64_t variable_role_digest(const token* e, int len) {
+    if (!is_range_length(len) || len > MAX_EXPR_TOKENS) return variable_digest(e, len);
+    // Places are marked as runs: +w where a run starts, -w past its end.
+    int32_t marks[MAX_EXPR_TOKENS + 1];
+    for (int k = 0; k <= len; k++) marks[k] = 0;
+    for (int op = 1; op < len; op += 2) {
+        const int code = e[op].op_code;
+        if (code != OP_POWER && code != OP_DIVIDE) continue;
+        const int end = right_operand_end(e, len, op);
+        const int32_t weight = code == OP_POWER ? IN_EXPONENT : IN_DIVISOR;
+        marks[op + 1] += weight;
+        marks[end] -= weight;
+        if (code != OP_POWER) continue;
+        // Only a power's first operand is its base; a later one, as in
+        // a^b^c, stands in the exponent like the right operand.
+        const int start = left_operand_start(e, op);
+        if (start > 0 && e[start - 1].level >= e[op].level) continue;
+        marks[start] += IN_BASE;
+        marks[op] -= IN_BASE;
+    }
+    uint64_t digest = 0;
+    int32_t place = 0;
+    for (int k = 0; k < len; k++) {
+        place += marks[k];
+        if (k % 2 != 0 || e[k].kind != TOK_VARIABLE) continue;
+        int32_t code = e[k].var_code;
+        if (sign_wildcard && var_base(code) == VB_SIGN) code = VB_SIGN;
+        digest += mix_bits(static_cast<uint64_t>(static_cast<uint32_t>(place)) << 32 |
+                           static_cast<uint32_t>(code));
+    }
+    return digest;
+}
+
 int compare_exprs(const token* e1, int len1, const token* e2, int len2, bool& differs) {
     if (is_range_length(len1) && is_range_length(len2) &&
         variable_digest(e1, len1) != variable_digest(e2, len2)) {

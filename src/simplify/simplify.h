@@ -198,6 +198,12 @@ int compare_exprs(const token* e1, int len1, const token* e2, int len2, bool& di
 // equal digests prove nothing.
 uint64_t variable_digest(const token* e, int len);
 
+// variable_digest that also tells where each variable sits: in how many
+// power bases, exponents and divisors. Comparison matches a power's base and
+// exponent in place and divisors only with divisors, so ranges that compare
+// equal agree on this digest too.
+uint64_t variable_role_digest(const token* e, int len);
+
 // --- Numeric evaluation -------------------------------------------------------
 
 // Evaluates left op right for two constants of one group into left. prev_op

@@ -68,8 +68,36 @@ TEST_F(CompareTest, EqualUpToOrderAndSign) {
         EXPECT_EQ(compare_exprs(a.t, a.n, b.t, b.n, differs), c.equal) << c.a << " vs " << c.b;
         if (c.equal) {
             EXPECT_EQ(differs, c.differs) << c.a << " vs " << c.b;
+            // What the like-term search relies on to skip pairs.
+            EXPECT_EQ(variable_role_digest(a.t, a.n), variable_role_digest(b.t, b.n))
+                << c.a << " vs " << c.b;
         }
     }
+}
+
+// The role digest tells apart terms whose variables sit in other places,
+// which the plain variable digest cannot; equal terms agree on it.
+TEST_F(CompareTest, RoleDigestSeesWhereVariablesSit) {
+    const struct {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"x^2*y", "x*y^2", false},  {"x/y", "y/x", false},     {"x^y", "y^x", false},
+        {"x*y", "x/y", false},      {"(x+y)^2", "x+y", false}, {"3*x^2*y", "y*x^2", true},
+        {"x^2*y", "x^3*y", true},  {"-1*x/y", "x/y", true},
+    };
+    for (const auto& c : cases) {
+        const test_expr a = organized(c.a);
+        const test_expr b = organized(c.b);
+        EXPECT_EQ(variable_digest(a.t, a.n), variable_digest(b.t, b.n)) << c.a << " vs " << c.b;
+        EXPECT_EQ(variable_role_digest(a.t, a.n) == variable_role_digest(b.t, b.n), c.same)
+            << c.a << " vs " << c.b;
+    }
+    sign_wildcard = true;
+    const test_expr a = organized("sign1*x^2");
+    const test_expr b = organized("sign2*x^2");
+    EXPECT_EQ(variable_role_digest(a.t, a.n), variable_role_digest(b.t, b.n));
 }
 
 struct constant_case {
