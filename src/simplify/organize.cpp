@@ -92,6 +92,12 @@ int organize_sub(token* e, int n, int loc, int level, int& end_out, int parent_o
             i += 2;
             continue;
         }
+        if (i + 1 >= n || e[i + 1].level <= level) {
+            // A lone operand: what organize_sub would do with it, in place.
+            e[i].level = static_cast<int16_t>(level);
+            i += 2;
+            continue;
+        }
         int group_end;
         const int inner_op = organize_sub(e, n, i, level + 1, group_end, op);
         const int before = i - 1 >= loc ? e[i - 1].op_code : 0;
