@@ -290,10 +290,16 @@ constexpr int32_t IN_DIVISOR = 1 << 20;
 
 uint64_t variable_role_digest(const token* e, int len) {
     if (!is_range_length(len) || len > MAX_EXPR_TOKENS) return variable_digest(e, len);
+    int first_place = 1;  // the first power or divide: places start there
+    while (first_place < len && e[first_place].op_code != OP_POWER &&
+           e[first_place].op_code != OP_DIVIDE) {
+        first_place += 2;
+    }
+    if (first_place >= len) return variable_digest(e, len);
     // Places are marked as runs: +w where a run starts, -w past its end.
     int32_t marks[MAX_EXPR_TOKENS + 1];
     for (int k = 0; k <= len; k++) marks[k] = 0;
-    for (int op = 1; op < len; op += 2) {
+    for (int op = first_place; op < len; op += 2) {
         const int code = e[op].op_code;
         if (code != OP_POWER && code != OP_DIVIDE) continue;
         const int end = right_operand_end(e, len, op);
