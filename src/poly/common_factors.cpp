@@ -346,6 +346,8 @@ int merge_like_terms(token* e, int& n) {
 
 // a/x + b/x -> 1/x*(a/1 + b/1)
 int pull_common_divisors(token* e, int& n, const factor_filter& pull) {
+    // Two terms that share a divisor hold a divide each.
+    if (count_operators(e, n, OP_DIVIDE, OP_DIVIDE, 2) < 2) return 0;
     return sum_pairs_walk(e, n, pull, sum_mode::divisors_only);
 }
 

@@ -485,6 +485,9 @@ enum class group_class { sum, product };
 int group_pairs_walk(token* e, int& n, int loc, int level, group_class cls, pair_routine try_pair,
                      const void* ctx, operand_key key = nullptr);
 
+// How many operators of e are op_a or op_b, counting no further than enough.
+int count_operators(const token* e, int n, int op_a, int op_b, int enough);
+
 // Called on a parenthesized group at its level; 1 when it changed e.
 using group_visitor = int (*)(token* e, int& n, int loc, int level, const void* ctx);
 

@@ -99,8 +99,19 @@ void put_token(term_builder& b, const token& t) {
 
 int group_pairs_walk(token* e, int& n, int loc, int level, group_class cls, pair_routine try_pair,
                      const void* ctx, operand_key key) {
-    if (n == 1) return 0;  // a lone operand has no pairs
+    // Without an operator of the class there is no group to combine in.
+    const int op_a = cls == group_class::sum ? OP_PLUS : OP_TIMES;
+    const int op_b = cls == group_class::sum ? OP_MINUS : OP_DIVIDE;
+    if (count_operators(e + loc, n - loc, op_a, op_b, 1) == 0) return 0;
     return walk_group(e, n, loc, level, {cls, try_pair, ctx, key});
+}
+
+int count_operators(const token* e, int n, int op_a, int op_b, int enough) {
+    int count = 0;
+    for (int op = 1; op < n && count < enough; op += 2) {
+        if (e[op].op_code == op_a || e[op].op_code == op_b) count++;
+    }
+    return count;
 }
 
 int visit_subgroups(token* e, int& n, int loc, int level, group_visitor visit, const void* ctx,
