@@ -185,6 +185,9 @@ void prepare_side(token* e, int& n) {
 }  // namespace
 
 void group_divisors(token* e, int& n, const group_divisors_options& opts) {
+    // Gathering moves a second divide of a group; without unit divisors to
+    // add, fewer than two divides leave nothing to do.
+    if (!opts.unit_divisors && count_operators(e, n, OP_DIVIDE, OP_DIVIDE, 2) < 2) return;
     group_divisors_at(e, n, 0, 1, 0, opts.unit_divisors);
 }
 
