@@ -36,6 +36,7 @@ void normalize_to_fixed_point(token* e, int& n, const normalize_options& opts) {
 }
 
 void simp_loop(token* e, int& n) {
+    if (is_settled_operand(e, n)) return;
     // Its passes do not all report their changes, so the input is kept to
     // see whether it came back unchanged.
     static unchanged_memo stable(true);
@@ -59,6 +60,7 @@ void simp_loop(token* e, int& n) {
 }
 
 int simp_terms_loop(token* e, int& n) {
+    if (is_settled_operand(e, n)) return 1;
     int cycles = 0;
     do {
         cycles++;
@@ -74,6 +76,7 @@ int simp_terms_loop(token* e, int& n) {
 }
 
 int elim_loop(token* e, int& n, const elim_options& opts) {
+    if (is_settled_operand(e, n)) return 0;
     const bool any_sum = opts.fractions == fraction_mode::any_sum;
     for (;;) {
         poll_interrupt();
@@ -109,6 +112,7 @@ int elim_loop(token* e, int& n, const elim_options& opts) {
 }
 
 void pull_factors_loop(token* e, int& n, const factor_filter& pull) {
+    if (is_settled_operand(e, n)) return;
     do {
         poll_interrupt();
         simp_terms_loop(e, n);
@@ -116,6 +120,7 @@ void pull_factors_loop(token* e, int& n, const factor_filter& pull) {
 }
 
 void pull_divisors_loop(token* e, int& n, const factor_filter& pull) {
+    if (is_settled_operand(e, n)) return;
     do {
         poll_interrupt();
         simp_terms_loop(e, n);
@@ -124,6 +129,7 @@ void pull_divisors_loop(token* e, int& n, const factor_filter& pull) {
 }
 
 void divisors_elim_loop(token* e, int& n, const factor_filter& pull) {
+    if (is_settled_operand(e, n)) return;
     do {
         poll_interrupt();
         simp_loop(e, n);

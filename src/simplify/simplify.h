@@ -119,6 +119,13 @@ int unless_unchanged(unchanged_memo& memo, const token* e, const int& n, Routine
 // Forgets what every memo holds.
 void forget_unchanged_exprs();
 
+// A lone operand at level 1 is what every pass leaves it, so the loops and
+// the unfactoring routines hand it back at once; not when the debug level
+// asks to see their steps.
+inline bool is_settled_operand(const token* e, int n) {
+    return n == 1 && e[0].level == 1 && e[0].kind != TOK_OPERATOR && debug_level < 5;
+}
+
 // --- Level normalization and integrity checks ------------------------------
 
 // Brings the levels of e back to canonical form in place: no redundant depth,

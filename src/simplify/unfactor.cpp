@@ -41,6 +41,7 @@ int uf_repeat(token* e, int& n) {
 
 // a*(b+c) -> a*b + a*c;  (a+b)*c/((d+e)*f) -> (a*c + b*c)/(d*f + e*f)
 int uf_times(token* e, int& n) {
+    if (is_settled_operand(e, n)) return 0;
     if (debug_level >= 5) printf("uf_times()\n");
     int any = 0;
     int changed;
@@ -62,6 +63,7 @@ int uf_times(token* e, int& n) {
 }
 
 int ufactor(token* e, int& n) {
+    if (is_settled_operand(e, n)) return 0;
     if (debug_level >= 5) printf("ufactor()\n");
     const int powers = scan_to_fixed_point(e, n, UF_KIND_ALL);
     return uf_times(e, n) | powers;
@@ -69,6 +71,7 @@ int ufactor(token* e, int& n) {
 
 // The terms loop runs at least once, so the expansion comes back collected.
 int uf_times_loop(token* e, int& n) {
+    if (is_settled_operand(e, n)) return 0;
     int any = uf_times(e, n);
     int changed;
     do {
@@ -81,6 +84,7 @@ int uf_times_loop(token* e, int& n) {
 }
 
 int unfactor_expr(token* e, int& n) {
+    if (is_settled_operand(e, n)) return 0;
     const int powers = scan_to_fixed_point(e, n, UF_KIND_ALL);
     return uf_times_loop(e, n) | powers;
 }
