@@ -23,6 +23,22 @@ TEST_F(LoopsTest, SimpLoopShowsTheExpressionBeforeAndAfter) {
     EXPECT_EQ(capture_output([&] { simp_loop(e.t, e.n); }), "");
 }
 
+// A lone operand at level 1 comes back at once; one deeper is still lowered,
+// and the debug displays still show it.
+TEST_F(LoopsTest, LoneOperandsPassThroughTheLoops) {
+    test_expr e;
+    e.n = 1;
+    e.t[0] = make_variable('x', 3);
+    simp_terms_loop(e.t, e.n);
+    EXPECT_EQ(e.t[0].level, 1);
+    EXPECT_EQ(simp_terms_loop(e.t, e.n), 1);
+    EXPECT_EQ(ufactor(e.t, e.n), 0);
+    EXPECT_EQ(expr_to_string(e), "x");
+    debug_level = 6;
+    EXPECT_EQ(capture_output([&] { simp_loop(e.t, e.n); }), "debug 6: x\ndebug 5: x\n");
+    EXPECT_EQ(capture_output([&] { ufactor(e.t, e.n); }), "ufactor()\nuf_times()\n");
+}
+
 TEST_F(LoopsTest, SimpLoopFoldsNormalizesAndOrders) {
     const struct {
         const char* before;
