@@ -45,12 +45,11 @@ group_shape scan_group(const token* e, int n, int loc, int level) {
     return g;
 }
 
-// Whether the group loc..last at level is -1 times X (or X times or divided
-// by -1) inside a sum; X*-1 and X/-1 are rewritten in place as -1*X.
+// Whether the group loc..last at level, a term of a sum with one operator
+// (at first_op), is -1 times X (or X times or divided by -1); X*-1 and X/-1
+// are rewritten in place as -1*X.
 // x*-1 -> -1*x;  x/-1 -> -1*x
-bool take_negation(token* e, int loc, int last, int level, int op_count, int first_op,
-                   int parent_op) {
-    if (op_count != 1 || !is_additive(parent_op)) return false;
+bool take_negation(token* e, int loc, int last, int level, int first_op) {
     if (first_op == loc + 1 && e[first_op].op_code == OP_TIMES && is_minus_one(e[loc])) {
         return true;
     }
@@ -82,7 +81,8 @@ int organize_sub(token* e, int n, int loc, int level, int& end_out, int parent_o
     const int op_count = g.op_count;
     const int first_op = g.first_op;
     int op = first_op < 0 ? 0 : e[first_op].op_code;
-    const bool neg = take_negation(e, loc, last, level, op_count, first_op, parent_op);
+    const bool neg =
+        op_count == 1 && is_additive(parent_op) && take_negation(e, loc, last, level, first_op);
 
     // (a+b)+c -> a+b+c;  a-(b-c) -> a-b+c;  a/(b/c) -> a/b*c;
     // c + -1*(a+b) -> c + (-1*a) - b
