@@ -60,8 +60,15 @@ int try_all_pairs(token* e, int& n, int loc, int level, const pair_walk& walk, i
             if ((!walk.key || keys[k1] == keys[k2]) &&
                 walk.try_pair(e, n, loc, i1, ends[k1] - i1, i2, ends[k2] - i2, level + 1, walk.ctx)) {
                 changed = 1;
+                const int before = count;
                 count = collect_operand_ends(e, n, loc, level, ends);
-                if (walk.key) key_operands(e, loc, ends, count, walk.key, keys);
+                if (walk.key && count == before - 1) {
+                    // Only the first of the pair changed; the second is gone.
+                    for (int k = k2; k < count; k++) keys[k] = keys[k + 1];
+                    keys[k1] = walk.key(e + i1, ends[k1] - i1);
+                } else if (walk.key) {
+                    key_operands(e, loc, ends, count, walk.key, keys);
+                }
                 k2 = k1 + 1;
             } else {
                 k2++;
