@@ -1,5 +1,6 @@
 // The command loop and the classification of one input line: selection,
 // command, equation entry, solve request or bare expression.
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -262,7 +263,8 @@ std::optional<abort_signal> command_loop_step() {
     char line[LINE_BUFFER_SIZE];
     try {
         char prompt[PROMPT_SIZE];
-        snprintf(prompt, sizeof prompt, "%d%s", current_eq + 1, "-> ");
+        char* end = std::to_chars(prompt, prompt + PROMPT_SIZE - 4, current_eq + 1).ptr;
+        strcpy(end, "-> ");
         const int got = read_input_line(line, {.prompt = prompt, .command_prompt = true});
         if (got == 0) quit_program();
         if (got > 0 && process_line(line) == 0) report_line_failure();

@@ -1,4 +1,5 @@
 // Variable names: text to var_code and back.
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -97,14 +98,18 @@ int format_var(int32_t code, char* name) {
             put("special");
             break;
         default:
-            if ((base >> 7) == 0) {
-                end += sprintf(end, "%c", base & 0x7f);
-            } else {
-                end += sprintf(end, "%c_%c", (base >> 7) & 0x7f, base & 0x7f);
+            if ((base >> 7) != 0) {
+                *end++ = static_cast<char>((base >> 7) & 0x7f);
+                *end++ = '_';
             }
+            *end++ = static_cast<char>(base & 0x7f);
+            *end = '\0';
     }
     const int subscript = var_subscript_field(code);
-    if (subscript != 0) end += sprintf(end, "%d", subscript - 1);
+    if (subscript != 0) {
+        end = std::to_chars(end, name + VAR_NAME_SIZE, subscript - 1).ptr;
+        *end = '\0';
+    }
     const int primes = static_cast<int>(static_cast<uint32_t>(code) / VAR_PRIME_UNIT);
     for (int k = 0; k < primes; k++) put("'");
     if (code & VAR_PERCENT_CHANGE) put(PERCENT_SUFFIX);
