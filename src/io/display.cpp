@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/core.h"
 #include "io/io.h"
@@ -78,11 +79,13 @@ void print_expr(const token* e, int n) {
 
 int list_eq(int space) {
     if (eq_left_len[space] <= 0) return 0;
-    fprintf(out_file, "#%d: ", space + 1);
+    char label[16] = "#";
+    strcpy(std::to_chars(label + 1, label + sizeof label - 3, space + 1).ptr, ": ");
+    fputs(label, out_file);
     print_expr(eq_left[space], eq_left_len[space]);
-    fprintf(out_file, " = ");
+    fputs(" = ", out_file);
     print_expr(eq_right[space], eq_right_len[space]);
-    fprintf(out_file, "\n");
+    fputc('\n', out_file);
     return 1;
 }
 
