@@ -12,11 +12,42 @@ const int color_table[COLOR_COUNT] = {32, 33, 31, 35, 34, 36, 37};
 
 namespace {
 
-// Colour for a depth relative to base; only on the terminal stream.
-void color_escape(int depth, int base) {
-    if (!ansi_color || out_file != stdout) return;
-    printf("\033[%dm", color_table[((depth - base) % COLOR_COUNT + COLOR_COUNT) % COLOR_COUNT]);
-}
+// The text of one expression, gathered and written to out_file in pieces of
+// a few hundred characters rather than a character at a time.
+class expr_writer {
+  public:
+    ~expr_writer() { flush(); }
+    void put(char c) {
+        if (len_ == sizeof buf_) flush();
+        buf_[len_++] = c;
+    }
+    void put(const char* text, int count) {
+        if (len_ + count > static_cast<int>(sizeof buf_)) flush();
+        if (count > static_cast<int>(sizeof buf_)) {
+            fwrite(text, 1, count, out_file);
+            return;
+        }
+        memcpy(buf_ + len_, text, count);
+        len_ += count;
+    }
+    // Colour for a depth relative to base; only on the terminal stream.
+    void color(int depth, int base) {
+        if (!ansi_color || out_file != stdout) return;
+        char escape[16] = "\033[";
+        const int code = color_table[((depth - base) % COLOR_COUNT + COLOR_COUNT) % COLOR_COUNT];
+        char* end = std::to_chars(escape + 2, escape + sizeof escape - 2, code).ptr;
+        *end++ = 'm';
+        put(escape, static_cast<int>(end - escape));
+    }
+
+  private:
+    void flush() {
+        if (len_ > 0) fwrite(buf_, 1, len_, out_file);
+        len_ = 0;
+    }
+    char buf_[512];
+    int len_ = 0;
+};
 
 const char operator_chars[] = {'\0', '+', '-', '*', '/', '^'};
 
@@ -39,6 +70,7 @@ int format_constant(char* text, double x, int digits) {
 
 void print_expr(const token* e, int n) {
     if (n <= 0) return;
+    expr_writer out;
     const int base = min_level(e, n);
     int depth = base;
     for (int i = 0; i < n; i++) {
@@ -46,12 +78,12 @@ void print_expr(const token* e, int n) {
         for (int k = abs(step); k > 0; k--) {
             if (step > 0) {
                 depth--;
-                fputc(')', out_file);
-                color_escape(depth, base);
+                out.put(')');
+                out.color(depth, base);
             } else {
                 depth++;
-                color_escape(depth, base);
-                fputc('(', out_file);
+                out.color(depth, base);
+                out.put('(');
             }
         }
         const token& t = e[i];
@@ -59,21 +91,21 @@ void print_expr(const token* e, int n) {
             // A -0 left by a negation elsewhere is still shown as 0.
             const double shown = t.number == 0.0 ? 0.0 : t.number;
             char text[CONSTANT_TEXT_SIZE];
-            format_constant(text, shown, high_precision ? 20 : 14);
-            fputs(text, out_file);
+            out.put(text, format_constant(text, shown, high_precision ? 20 : 14));
         } else if (t.kind == TOK_VARIABLE) {
-            print_var(t.var_code, true);
+            char name[VAR_NAME_SIZE];
+            out.put(name, format_var(t.var_code, name));
         } else if (t.op_code == OP_FACTORIAL) {
-            fputc('!', out_file);
+            out.put('!');
             i++;  // the dummy operand
         } else if (t.op_code >= OP_PLUS && t.op_code <= OP_POWER) {
-            fputc(operator_chars[t.op_code], out_file);
+            out.put(operator_chars[t.op_code]);
         }
     }
     while (depth > base) {
-        fputc(')', out_file);
+        out.put(')');
         depth--;
-        color_escape(depth, base);
+        out.color(depth, base);
     }
 }
 
