@@ -1,6 +1,8 @@
 // Fraction grouping and addition: the divisors of a product gathered into one
 // divisor, and the terms of a sum added as fractions over one denominator.
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "core/core.h"
 #include "poly/poly.h"
@@ -221,13 +223,55 @@ int add_two_fractions(token* e, int& n, int loc, int len1, int i2, int len2, int
     return 1;
 }
 
-int add_fractions_pass(token* e, int& n, const add_fractions_options& opts) {
-    group_divisors(e, n, {.unit_divisors = true});
-    if (add_fractions_at(e, n, 0, 1, opts.any_sum)) return 1;
+namespace {
+
+// A constant within epsilon of 1 but not 1: taking a unit divisor away
+// after it, as in x*0.99999999999999989/1, leaves the divisor's exact 1.
+bool has_near_unit_constant(const token* e, int n) {
+    for (int k = 0; k < n; k += 2) {
+        if (is_constant(e[k]) && e[k].number != 1.0 && std::fabs(e[k].number - 1.0) <= epsilon) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Normalizes e and takes the unit divisors away again.
+void settle_unit_divisors(token* e, int& n) {
     do {
         poll_interrupt();
         checked_pass(organize(e, n), e, n, "organize");
     } while (checked_pass(elim_identities(e, n), e, n, "elim_identities"));
+}
+
+}  // namespace
+
+int add_fractions_pass(token* e, int& n, const add_fractions_options& opts) {
+    // Two fractions add up only when one of them has a divisor other than
+    // the unit ones this pass gives every term; without a divide nothing
+    // adds up, and only the normalization at the end is left to do.
+    if (count_operators(e, n, OP_DIVIDE, OP_DIVIDE, 1) == 0 && !has_near_unit_constant(e, n)) {
+#ifdef TARQUEL_INTERNAL_CHECKS
+        token full[MAX_EXPR_TOKENS];
+        int full_n = n;
+        block_move(full, e, n);
+        group_divisors(full, full_n, {.unit_divisors = true});
+        if (add_fractions_at(full, full_n, 0, 1, opts.any_sum)) {
+            printf("Internal error: fractions added up without a divide.\n");
+            abort_to_prompt(ABORT_ABRUPT);
+        }
+        settle_unit_divisors(full, full_n);
+        settle_unit_divisors(e, n);
+        const unchanged_witness witness(full, full_n);
+        witness.confirm(e, n, "a sum without divides came out unlike the full pass");
+#else
+        settle_unit_divisors(e, n);
+#endif
+        return 0;
+    }
+    group_divisors(e, n, {.unit_divisors = true});
+    if (add_fractions_at(e, n, 0, 1, opts.any_sum)) return 1;
+    settle_unit_divisors(e, n);
     return 0;
 }
 

@@ -80,12 +80,14 @@ class unchanged_memo {
 };
 
 #ifdef TARQUEL_INTERNAL_CHECKS
-// Keeps an expression to confirm that a routine which reported no change
-// left it as it was; aborts with an internal error otherwise.
+// Keeps an expression to confirm that e is the same (by default: that a
+// routine which reported no change left it as it was); aborts with an
+// internal error naming the fault otherwise.
 class unchanged_witness {
   public:
     unchanged_witness(const token* e, int n);
-    void confirm(const token* e, int n) const;
+    void confirm(const token* e, int n,
+                 const char* fault = "a pass changed the expression without reporting it") const;
 
   private:
     int n_;

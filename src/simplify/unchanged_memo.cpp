@@ -25,9 +25,27 @@ unchanged_witness::unchanged_witness(const token* e, int n) : n_(n) {
     std::memcpy(tokens_, e, sizeof(token) * static_cast<size_t>(n));
 }
 
-void unchanged_witness::confirm(const token* e, int n) const {
-    if (n == n_ && std::memcmp(tokens_, e, sizeof(token) * static_cast<size_t>(n)) == 0) return;
-    printf("Internal error: a pass changed the expression without reporting it.\n");
+namespace {
+
+// Token by token, what each token means: bytes a token does not use (its
+// padding, the rest of its union) may differ.
+bool same_meaning(const token* a, const token* b, int n) {
+    for (int k = 0; k < n; k++) {
+        if (a[k].kind != b[k].kind || a[k].level != b[k].level) return false;
+        const bool same = a[k].kind == TOK_CONSTANT
+                              ? std::memcmp(&a[k].number, &b[k].number, sizeof(double)) == 0
+                          : a[k].kind == TOK_VARIABLE ? a[k].var_code == b[k].var_code
+                                                      : a[k].op_code == b[k].op_code;
+        if (!same) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void unchanged_witness::confirm(const token* e, int n, const char* fault) const {
+    if (n == n_ && same_meaning(tokens_, e, n)) return;
+    printf("Internal error: %s.\n", fault);
     abort_to_prompt(ABORT_ABRUPT);
 }
 #endif
