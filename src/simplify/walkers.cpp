@@ -32,6 +32,24 @@ int collect_operand_ends(const token* e, int n, int loc, int level, int* ends) {
     }
 }
 
+// collect_operand_ends, also telling for each operand whether an operator of
+// class cls sits inside it, that is whether a walk has anything to look at
+// there.
+int collect_operands_of_class(const token* e, int n, int loc, int level, group_class cls,
+                              int* ends, bool* holds_class) {
+    int count = 0;
+    for (int i = loc;;) {
+        bool holds = false;
+        int op = i + 1;
+        for (; op < n && e[op].level > level; op += 2) holds = holds || is_of_class(e[op].op_code, cls);
+        const int end = op < n ? op : n;
+        holds_class[count] = holds;
+        ends[count++] = end;
+        if (!has_next_operand(e, n, end, level)) return count;
+        i = end + 1;
+    }
+}
+
 int operand_start(int loc, const int* ends, int k) {
     return k == 0 ? loc : ends[k - 1] + 1;
 }
@@ -82,16 +100,17 @@ int try_all_pairs(token* e, int& n, int loc, int level, const pair_walk& walk, i
 // combined, the groups inside it.
 int walk_group(token* e, int& n, int loc, int level, const pair_walk& walk) {
     int ends[MAX_OPERANDS];
-    int count = collect_operand_ends(e, n, loc, level, ends);
+    bool holds_class[MAX_OPERANDS];
+    int count = collect_operands_of_class(e, n, loc, level, walk.cls, ends, holds_class);
     const int op = count > 1 ? e[ends[0]].op_code : 0;
     if (is_of_class(op, walk.cls) && try_all_pairs(e, n, loc, level, walk, ends, count)) return 1;
     int changed = 0;
     for (int k = 0; k < count; k++) {
         const int i = operand_start(loc, ends, k);
-        if (e[i].level > level && walk_group(e, n, i, level + 1, walk)) {
+        if (holds_class[k] && walk_group(e, n, i, level + 1, walk)) {
             changed = 1;
             // The operands from this one on may have moved.
-            count = k + collect_operand_ends(e, n, i, level, ends + k);
+            count = k + collect_operands_of_class(e, n, i, level, walk.cls, ends + k, holds_class + k);
         }
     }
     return changed;
