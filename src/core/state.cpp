@@ -1,5 +1,6 @@
 // Definitions of the program-wide state declared in state.h.
 #include "core/state.h"
+
 #include "simplify/simplify.h"
 
 token* eq_left[EQ_SPACE_MAX];

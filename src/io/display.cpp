@@ -15,7 +15,7 @@ namespace {
 // The text of one expression, gathered and written to out_file in pieces of
 // a few hundred characters rather than a character at a time.
 class expr_writer {
-  public:
+   public:
     ~expr_writer() { flush(); }
     void put(char c) {
         if (len_ == sizeof buf_) flush();
@@ -40,7 +40,7 @@ class expr_writer {
         put(escape, static_cast<int>(end - escape));
     }
 
-  private:
+   private:
     void flush() {
         if (len_ > 0) fwrite(buf_, 1, len_, out_file);
         len_ = 0;

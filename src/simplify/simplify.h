@@ -33,7 +33,7 @@ struct memo_modes {
 extern unsigned memo_epoch;
 
 class unchanged_memo {
-  public:
+   public:
     // reads_modes: whether the routine reads the modes above (and may
     // change domain_error_ok).
     explicit unchanged_memo(bool reads_modes) : reads_modes_(reads_modes) {}
@@ -44,8 +44,8 @@ class unchanged_memo {
     // Whether e (n tokens) is the remembered expression, under the same
     // modes. On a hit the caller skips the routine and calls replay.
     bool holds(const token* e, int n) const {
-        return n >= MIN_TOKENS && n == n_ && epoch_ == memo_epoch && (!reads_modes_ || modes_ == current_modes()) &&
-               same_tokens(e, n);
+        return n >= MIN_TOKENS && n == n_ && epoch_ == memo_epoch &&
+               (!reads_modes_ || modes_ == current_modes()) && same_tokens(e, n);
     }
     // Leaves domain_error_ok as the remembered run left it.
     void replay() const {
@@ -64,10 +64,11 @@ class unchanged_memo {
     int value() const { return value_; }
 
     static memo_modes current_modes() {
-        return {.epsilon = epsilon, .sign_wildcard = sign_wildcard, .domain_error_ok = domain_error_ok};
+        return {
+            .epsilon = epsilon, .sign_wildcard = sign_wildcard, .domain_error_ok = domain_error_ok};
     }
 
-  private:
+   private:
     void store(const token* e, int n, const memo_modes& modes_before, int value);
     bool same_tokens(const token* e, int n) const;
     bool reads_modes_;
@@ -84,12 +85,12 @@ class unchanged_memo {
 // routine which reported no change left it as it was); aborts with an
 // internal error naming the fault otherwise.
 class unchanged_witness {
-  public:
+   public:
     unchanged_witness(const token* e, int n);
     void confirm(const token* e, int n,
                  const char* fault = "a pass changed the expression without reporting it") const;
 
-  private:
+   private:
     int n_;
     token tokens_[MAX_EXPR_TOKENS];
 };

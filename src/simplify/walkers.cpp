@@ -35,13 +35,14 @@ int collect_operand_ends(const token* e, int n, int loc, int level, int* ends) {
 // collect_operand_ends, also telling for each operand whether an operator of
 // class cls sits inside it, that is whether a walk has anything to look at
 // there.
-int collect_operands_of_class(const token* e, int n, int loc, int level, group_class cls,
-                              int* ends, bool* holds_class) {
+int collect_operands_of_class(const token* e, int n, int loc, int level, group_class cls, int* ends,
+                              bool* holds_class) {
     int count = 0;
     for (int i = loc;;) {
         bool holds = false;
         int op = i + 1;
-        for (; op < n && e[op].level > level; op += 2) holds = holds || is_of_class(e[op].op_code, cls);
+        for (; op < n && e[op].level > level; op += 2)
+            holds = holds || is_of_class(e[op].op_code, cls);
         const int end = op < n ? op : n;
         holds_class[count] = holds;
         ends[count++] = end;
@@ -76,7 +77,8 @@ int try_all_pairs(token* e, int& n, int loc, int level, const pair_walk& walk, i
             const int i1 = operand_start(loc, ends, k1);
             const int i2 = operand_start(loc, ends, k2);
             if ((!walk.key || keys[k1] == keys[k2]) &&
-                walk.try_pair(e, n, loc, i1, ends[k1] - i1, i2, ends[k2] - i2, level + 1, walk.ctx)) {
+                walk.try_pair(e, n, loc, i1, ends[k1] - i1, i2, ends[k2] - i2, level + 1,
+                              walk.ctx)) {
                 changed = 1;
                 const int before = count;
                 count = collect_operand_ends(e, n, loc, level, ends);
@@ -110,7 +112,8 @@ int walk_group(token* e, int& n, int loc, int level, const pair_walk& walk) {
         if (holds_class[k] && walk_group(e, n, i, level + 1, walk)) {
             changed = 1;
             // The operands from this one on may have moved.
-            count = k + collect_operands_of_class(e, n, i, level, walk.cls, ends + k, holds_class + k);
+            count =
+                k + collect_operands_of_class(e, n, i, level, walk.cls, ends + k, holds_class + k);
         }
     }
     return changed;

@@ -83,8 +83,8 @@ TEST_F(CompareTest, RoleDigestSeesWhereVariablesSit) {
         const char* b;
         bool same;
     } cases[] = {
-        {"x^2*y", "x*y^2", false},  {"x/y", "y/x", false},     {"x^y", "y^x", false},
-        {"x*y", "x/y", false},      {"(x+y)^2", "x+y", false}, {"3*x^2*y", "y*x^2", true},
+        {"x^2*y", "x*y^2", false}, {"x/y", "y/x", false},     {"x^y", "y^x", false},
+        {"x*y", "x/y", false},     {"(x+y)^2", "x+y", false}, {"3*x^2*y", "y*x^2", true},
         {"x^2*y", "x^3*y", true},  {"-1*x/y", "x/y", true},
     };
     for (const auto& c : cases) {

@@ -26,7 +26,14 @@ TEST_F(UnchangedMemoTest, HoldsOnlyTheSameTokensUnderTheSameModes) {
         {"pending domain error tolerance", [] { domain_error_ok = true; }, false},
         {"every memo forgotten", [] { forget_unchanged_exprs(); }, false},
         {"work reset", [] { reset_state({.work = true}); }, false},
-        {"a new line", [] { capture_output([] { char line[] = "a=b"; process_line(line); }); }, false},
+        {"a new line",
+         [] {
+             capture_output([] {
+                 char line[] = "a=b";
+                 process_line(line);
+             });
+         },
+         false},
     };
     for (const auto& c : cases) {
         reset_test_state();
