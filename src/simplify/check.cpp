@@ -84,7 +84,9 @@ int check_level(token* e, int n, int start, int level) {
         }
         if (t.level > level) {
             changed |= check_level(e, n, i, level + 1);
-            while (i < n && e[i].level > level) i++;
+            // The run just checked ends at an operator: step over operators.
+            i++;
+            while (i < n && e[i].level > level) i += 2;
             continue;
         }
         if ((t.kind == TOK_OPERATOR) != (i % 2 == 1)) {

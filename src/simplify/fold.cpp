@@ -84,8 +84,12 @@ int fold_level(token* e, int& n, int start, int level, bool make_imaginary) {
         if (e[i].level > level) {
             changed |= fold_level(e, n, i, level + 1, make_imaginary);
             // A group that collapsed to one constant now sits at this level
-            // and is looked at again, so it folds with its neighbours.
-            while (i < n && e[i].level > level) i++;
+            // and is looked at again, so it folds with its neighbours;
+            // otherwise the walk steps over the group's operators.
+            if (e[i].level > level) {
+                i++;
+                while (i < n && e[i].level > level) i += 2;
+            }
             continue;
         }
         if (!is_constant(e[i])) {
