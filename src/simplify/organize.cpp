@@ -62,6 +62,17 @@ bool take_negation(token* e, int loc, int last, int level, int first_op) {
     return true;
 }
 
+// The last index of the group starting at loc when all its tokens sit at
+// level (plain operands and its own operators), else -1.
+int flat_group_last(const token* e, int n, int loc, int level) {
+    if (e[loc].level != level) return -1;
+    int op = loc + 1;
+    for (; op < n && e[op].level >= level; op += 2) {
+        if (e[op].level != level || e[op + 1].level != level) return -1;
+    }
+    return op - 1;
+}
+
 // Normalizes the group starting at operand index loc so that it sits at
 // level; stores the group's last index in end_out. parent_op is the class of
 // the enclosing group (0 at the top). Returns the first op_code at level.
@@ -98,8 +109,17 @@ int organize_sub(token* e, int n, int loc, int level, int& end_out, int parent_o
             i += 2;
             continue;
         }
-        int group_end;
-        const int inner_op = organize_sub(e, n, i, level + 1, group_end, op);
+        int group_end = flat_group_last(e, n, i, level + 1);
+        int inner_op;
+        if (group_end >= 0) {
+            // Plain operands: all organize_sub would do there is look for a
+            // negation.
+            inner_op = e[i + 1].op_code;
+            if (group_end == i + 2 && is_additive(op))
+                take_negation(e, i, group_end, level + 1, i + 1);
+        } else {
+            inner_op = organize_sub(e, n, i, level + 1, group_end, op);
+        }
         const int before = i - 1 >= loc ? e[i - 1].op_code : 0;
         if (is_additive(inner_op) && (neg || is_additive(op))) {
             lower_group(e + i, e + group_end, level, before == OP_MINUS || neg);
