@@ -173,7 +173,9 @@ int power_identity(token* e, int& n, int k, int& changed) {
 }  // namespace
 
 int is_even(double x) {
-    return fmod(x, 2.0) == 0.0 ? 1 : 0;
+    // fmod(x, 2.0) == 0.0 without the library's long division: halving and
+    // doubling are exact, and every double from 2^53 on is even.
+    return std::isfinite(x) && 2.0 * std::floor(0.5 * x) == x ? 1 : 0;
 }
 
 int elim_identities(token* e, int& n) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 
 #include "simplify/simplify.h"
@@ -134,6 +135,20 @@ TEST_F(CalcTest, IsEvenTestsTheExactRemainder) {
     EXPECT_EQ(is_even(3), 0);
     EXPECT_EQ(is_even(2.5), 0);
     EXPECT_EQ(is_even(2 + 1e-15), 0);
+    // Against the library remainder it stands for, at every magnitude and
+    // at the edges (2^53 and above are all even; infinities and NaN are not).
+    const double edges[] = {-0.0, 9007199254740992.0, 9007199254740993.0, 1e300, 5e-324,
+                            -7.0, INFINITY, -INFINITY, NAN};
+    for (double x : edges) {
+        EXPECT_EQ(is_even(x), std::fmod(x, 2.0) == 0.0 ? 1 : 0) << x;
+    }
+    std::mt19937_64 random(20261213);
+    std::uniform_int_distribution<int> exponent(-60, 80);
+    std::uniform_int_distribution<int64_t> digits(-1000000, 1000000);
+    for (int k = 0; k < 200000; k++) {
+        const double x = std::ldexp(static_cast<double>(digits(random)), exponent(random));
+        ASSERT_EQ(is_even(x), std::fmod(x, 2.0) == 0.0 ? 1 : 0) << x;
+    }
 }
 
 }  // namespace
