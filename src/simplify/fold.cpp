@@ -50,8 +50,10 @@ enum class pair_result { folded, skipped, imaginary, stopped };
 // at i: the result goes into the first constant and the second goes with its
 // operator. A negative base with a fractional exponent may instead be
 // rewritten with i# (imaginary) or left for the whole group (stopped).
-pair_result fold_pair(token* e, int& n, int start, int first, int i, int level,
-                      bool make_imaginary) {
+// Kept inside the folding walk: called out of line it costs the numeric
+// integration, which folds a handful of constants per point, a tenth more.
+[[gnu::always_inline]] inline pair_result fold_pair(token* e, int& n, int start, int first, int i,
+                                                    int level, bool make_imaginary) {
     const int op = e[i - 1].op_code;
     double value = e[first].number;
     double exponent = e[i].number;
