@@ -4,16 +4,19 @@
 # task set, the start-up on piped input, and the peak memory.
 #
 #   bench/peers.sh [--install]     RUNS=10 by default (hyperfine runs per command)
+#                                  PIN_CPU=0 by default: the CPU the sets run on
 #
 # Each tool gets one batch file holding the set once and one holding it 100
 # times; cost per set = (median of 100 sets - median of 1 set) / 99, so the
 # start-up drops out. All commands are timed in one hyperfine run, so a busy
-# machine slows every tool alike. A tool that is not installed is skipped
+# machine slows every tool alike, and all run on one CPU (taskset), so that
+# none is timed partly on a CPU that is busier or slower than the others. A tool that is not installed is skipped
 # with a note; --install first fetches the missing ones from Debian.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 runs=${RUNS:-10}
+pin_cpu=${PIN_CPU:-0}
 sets=100
 tarquel=${TARQUEL:-$root/build/tarquel}
 
@@ -58,10 +61,16 @@ for name in "${present[@]}"; do
 done
 
 # The sets are fed through a shell (hyperfine subtracts its cost); the
-# difference of the two runs leaves the work of 99 sets.
+# difference of the two runs leaves the work of 99 sets, and of taskset.
+pin=""
+if command -v taskset >/dev/null; then
+  pin="taskset -c $pin_cpu "
+else
+  echo "note: taskset not found; the sets run on whichever CPU is free"
+fi
 commands=()
 for name in "${present[@]}"; do
-  cmd=$(cat "$work/$name.cmd")
+  cmd="$pin$(cat "$work/$name.cmd")"
   commands+=(-n "$name:1" "$cmd <$work/$name.1" -n "$name:$sets" "$cmd <$work/$name.$sets")
 done
 hyperfine --runs "$runs" --warmup 2 --style basic --export-json "$work/sets.json" \
