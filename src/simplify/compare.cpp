@@ -42,6 +42,13 @@ uint64_t mix_bits(uint64_t x) {
     return x ^ (x >> 32);
 }
 
+// A variable's code as the digests count it: with sign_wildcard set all sign
+// variables count alike.
+uint32_t digest_code(const token& t) {
+    const int32_t code = t.var_code;
+    return static_cast<uint32_t>(sign_wildcard && var_base(code) == VB_SIGN ? VB_SIGN : code);
+}
+
 bool near_unit(double x, double unit) {
     return std::fabs(x - unit) < epsilon;
 }
@@ -255,30 +262,19 @@ int compare_recurse(const token* e1, int len1, int level1, const token* e2, int 
 uint64_t variable_digest(const token* e, int len) {
     uint64_t digest = 0;
     for (int k = 0; k < len; k += 2) {
-        if (e[k].kind != TOK_VARIABLE) continue;
-        int32_t code = e[k].var_code;
-        if (sign_wildcard && var_base(code) == VB_SIGN) code = VB_SIGN;
-        digest += mix_bits(static_cast<uint32_t>(code));
+        if (e[k].kind == TOK_VARIABLE) digest += mix_bits(digest_code(e[k]));
     }
     return digest;
 }
 
 namespace {
 
-// The operand of the range e (len tokens) around the operator at op on one
-// side: its first index (left) or one past its last (right).
+// The first index of the operand just left of the operator at op.
 int left_operand_start(const token* e, int op) {
     const int level = e[op].level;
     int p = op - 2;
     while (p >= 0 && e[p].level > level) p -= 2;
     return p + 1;
-}
-
-int right_operand_end(const token* e, int len, int op) {
-    const int level = e[op].level;
-    int q = op + 2;
-    while (q < len && e[q].level > level) q += 2;
-    return q < len ? q : len;
 }
 
 // Weights of the three places a token can sit in, packed in one count.
@@ -302,7 +298,7 @@ uint64_t variable_role_digest(const token* e, int len) {
     for (int op = first_place; op < len; op += 2) {
         const int code = e[op].op_code;
         if (code != OP_POWER && code != OP_DIVIDE) continue;
-        const int end = right_operand_end(e, len, op);
+        const int end = operand_end(e, len, op + 1, e[op].level);
         const int32_t weight = code == OP_POWER ? IN_EXPONENT : IN_DIVISOR;
         marks[op + 1] += weight;
         marks[end] -= weight;
@@ -319,10 +315,8 @@ uint64_t variable_role_digest(const token* e, int len) {
     for (int k = 0; k < len; k++) {
         place += marks[k];
         if (k % 2 != 0 || e[k].kind != TOK_VARIABLE) continue;
-        int32_t code = e[k].var_code;
-        if (sign_wildcard && var_base(code) == VB_SIGN) code = VB_SIGN;
-        digest += mix_bits(static_cast<uint64_t>(static_cast<uint32_t>(place)) << 32 |
-                           static_cast<uint32_t>(code));
+        digest +=
+            mix_bits(static_cast<uint64_t>(static_cast<uint32_t>(place)) << 32 | digest_code(e[k]));
     }
     return digest;
 }

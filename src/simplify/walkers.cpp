@@ -21,22 +21,11 @@ struct pair_walk {
 constexpr int MAX_OPERANDS = MAX_EXPR_TOKENS / 2 + 1;
 
 // Where each operand of the group at level that starts at loc ends: at its
-// following operator, or at n. Returns the number of operands.
-int collect_operand_ends(const token* e, int n, int loc, int level, int* ends) {
-    int count = 0;
-    for (int i = loc;;) {
-        const int end = operand_end(e, n, i, level);
-        ends[count++] = end;
-        if (!has_next_operand(e, n, end, level)) return count;
-        i = end + 1;
-    }
-}
-
-// collect_operand_ends, also telling for each operand whether an operator of
-// class cls sits inside it, that is whether a walk has anything to look at
-// there.
-int collect_operands_of_class(const token* e, int n, int loc, int level, group_class cls, int* ends,
-                              bool* holds_class) {
+// following operator, or at n. Returns the number of operands. With
+// holds_class, also tells for each operand whether an operator of class cls
+// sits inside it, that is whether a walk has anything to look at there.
+int collect_operands(const token* e, int n, int loc, int level, group_class cls, int* ends,
+                     bool* holds_class = nullptr) {
     int count = 0;
     for (int i = loc;;) {
         bool holds = false;
@@ -44,7 +33,7 @@ int collect_operands_of_class(const token* e, int n, int loc, int level, group_c
         for (; op < n && e[op].level > level; op += 2)
             holds = holds || is_of_class(e[op].op_code, cls);
         const int end = op < n ? op : n;
-        holds_class[count] = holds;
+        if (holds_class) holds_class[count] = holds;
         ends[count++] = end;
         if (!has_next_operand(e, n, end, level)) return count;
         i = end + 1;
@@ -81,7 +70,7 @@ int try_all_pairs(token* e, int& n, int loc, int level, const pair_walk& walk, i
                               walk.ctx)) {
                 changed = 1;
                 const int before = count;
-                count = collect_operand_ends(e, n, loc, level, ends);
+                count = collect_operands(e, n, loc, level, walk.cls, ends);
                 if (walk.key && count == before - 1) {
                     // Only the first of the pair changed; the second is gone.
                     for (int k = k2; k < count; k++) keys[k] = keys[k + 1];
@@ -103,7 +92,7 @@ int try_all_pairs(token* e, int& n, int loc, int level, const pair_walk& walk, i
 int walk_group(token* e, int& n, int loc, int level, const pair_walk& walk) {
     int ends[MAX_OPERANDS];
     bool holds_class[MAX_OPERANDS];
-    int count = collect_operands_of_class(e, n, loc, level, walk.cls, ends, holds_class);
+    int count = collect_operands(e, n, loc, level, walk.cls, ends, holds_class);
     const int op = count > 1 ? e[ends[0]].op_code : 0;
     if (is_of_class(op, walk.cls) && try_all_pairs(e, n, loc, level, walk, ends, count)) return 1;
     int changed = 0;
@@ -112,8 +101,7 @@ int walk_group(token* e, int& n, int loc, int level, const pair_walk& walk) {
         if (holds_class[k] && walk_group(e, n, i, level + 1, walk)) {
             changed = 1;
             // The operands from this one on may have moved.
-            count =
-                k + collect_operands_of_class(e, n, i, level, walk.cls, ends + k, holds_class + k);
+            count = k + collect_operands(e, n, i, level, walk.cls, ends + k, holds_class + k);
         }
     }
     return changed;
