@@ -66,10 +66,9 @@ bool matches_renamed(const token* e1, int n1, const token* e2, int n2, const sig
     token renamed[MAX_EXPR_TOKENS];
     block_move(renamed, e1, n1);
     for (int i = 0; i < n1; i += 2) {
+        if (!is_variable(renamed[i])) continue;
         const int32_t* at = std::find(from.code, from.code + from.count, renamed[i].var_code);
-        if (is_variable(renamed[i]) && at != from.code + from.count) {
-            renamed[i].var_code = to.code[order[at - from.code]];
-        }
+        if (at != from.code + from.count) renamed[i].var_code = to.code[order[at - from.code]];
     }
     return compare_exprs(renamed, n1, e2, n2, sign_differs) != 0;
 }

@@ -244,6 +244,15 @@ void settle_unit_divisors(token* e, int& n) {
     } while (checked_pass(elim_identities(e, n), e, n, "elim_identities"));
 }
 
+// Gives every term of a sum a divisor, adds up fractions, and returns 1 when
+// any added up; otherwise takes the unit divisors away again.
+int add_fractions_fully(token* e, int& n, bool any_sum) {
+    group_divisors(e, n, {.unit_divisors = true});
+    if (add_fractions_at(e, n, 0, 1, any_sum)) return 1;
+    settle_unit_divisors(e, n);
+    return 0;
+}
+
 }  // namespace
 
 int add_fractions_pass(token* e, int& n, const add_fractions_options& opts) {
@@ -255,12 +264,10 @@ int add_fractions_pass(token* e, int& n, const add_fractions_options& opts) {
         token full[MAX_EXPR_TOKENS];
         int full_n = n;
         block_move(full, e, n);
-        group_divisors(full, full_n, {.unit_divisors = true});
-        if (add_fractions_at(full, full_n, 0, 1, opts.any_sum)) {
+        if (add_fractions_fully(full, full_n, opts.any_sum)) {
             printf("Internal error: fractions added up without a divide.\n");
             abort_to_prompt(ABORT_ABRUPT);
         }
-        settle_unit_divisors(full, full_n);
         settle_unit_divisors(e, n);
         const unchanged_witness witness(full, full_n);
         witness.confirm(e, n, "a sum without divides came out unlike the full pass");
@@ -269,10 +276,7 @@ int add_fractions_pass(token* e, int& n, const add_fractions_options& opts) {
 #endif
         return 0;
     }
-    group_divisors(e, n, {.unit_divisors = true});
-    if (add_fractions_at(e, n, 0, 1, opts.any_sum)) return 1;
-    settle_unit_divisors(e, n);
-    return 0;
+    return add_fractions_fully(e, n, opts.any_sum);
 }
 
 int prepare_fractions_eq(int k) {
