@@ -87,13 +87,14 @@ TEST_F(SumFactoringTest, NegatedBasesFlipTheSecondSignForOddPowers) {
 // symbolic power is never pulled out of bases that differ in sign; a
 // numeric one is, as its whole part.
 TEST_F(SumFactoringTest, SymbolicPowersWithNegatedBasesStay) {
-    EXPECT_EQ(run_pass("(x-y)^a+(y-x)^b", pull_any_factors), "");
-    EXPECT_EQ(run_pass("c*(x-y)^a+(y-x)^(a+b)", pull_any_factors), "");
-    EXPECT_EQ(run_pass("c/(x-y)^a+d/(y-x)^b", pull_any_factors), "");
-    EXPECT_EQ(run_pass("(x-y)^a+(y-x)^2", pull_any_factors),
-              "((x-y)^2)*((((x-y)^(a-2))*1)+((y-x)^(2-2)))");
-    EXPECT_EQ(run_pass("(x-y)^a+(x-y)^(a+b)", pull_any_factors),
-              "((x-y)^a)*(1+((x-y)^(a+b-a)))");
+    const pass_case cases[] = {
+        {"(x-y)^a+(y-x)^b", ""},
+        {"c*(x-y)^a+(y-x)^(a+b)", ""},
+        {"c/(x-y)^a+d/(y-x)^b", ""},
+        {"(x-y)^a+(y-x)^2", "((x-y)^2)*((((x-y)^(a-2))*1)+((y-x)^(2-2)))"},
+        {"(x-y)^a+(x-y)^(a+b)", "((x-y)^a)*(1+((x-y)^(a+b-a)))"},
+    };
+    expect_table(cases, std::size(cases), pull_any_factors);
 }
 
 TEST_F(SumFactoringTest, VariableFilter) {
