@@ -43,6 +43,11 @@ root_result fold_negative_root(token* e, int& n, int first, int level, bool make
     return root_result::imaginary;
 }
 
+// Whether the token after i is an operator at level (i itself is not one).
+bool next_at_level(const token* e, int n, int i, int level) {
+    return e[i].kind != TOK_OPERATOR && i + 1 < n && e[i + 1].level == level;
+}
+
 // What fold_pair did with one constant of a group.
 enum class pair_result { folded, skipped, imaginary, stopped };
 
@@ -94,12 +99,16 @@ int fold_level(token* e, int& n, int start, int level, bool make_imaginary) {
             }
             continue;
         }
+        // The token here sits at level: an operand, or an operator of the
+        // group, which folds nothing. An operand followed by such an operator
+        // is stepped over with it.
         if (!is_constant(e[i])) {
-            i++;
+            i += next_at_level(e, n, i, level) ? 2 : 1;
             continue;
         }
         if (first < 0) {
-            first = i++;
+            first = i;
+            i += next_at_level(e, n, i, level) ? 2 : 1;
             continue;
         }
         switch (fold_pair(e, n, start, first, i, level, make_imaginary)) {

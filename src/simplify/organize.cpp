@@ -49,7 +49,7 @@ group_shape scan_group(const token* e, int n, int loc, int level) {
 // (at first_op), is -1 times X (or X times or divided by -1); X*-1 and X/-1
 // are rewritten in place as -1*X.
 // x*-1 -> -1*x;  x/-1 -> -1*x
-bool take_negation(token* e, int loc, int last, int level, int first_op) {
+bool rewrite_negation(token* e, int loc, int last, int level, int first_op) {
     if (first_op == loc + 1 && e[first_op].op_code == OP_TIMES && is_minus_one(e[loc])) {
         return true;
     }
@@ -60,6 +60,13 @@ bool take_negation(token* e, int loc, int last, int level, int first_op) {
     e[loc] = make_constant(-1.0, level);
     e[loc + 1] = make_operator(OP_TIMES, level);
     return true;
+}
+
+// Most terms are no negation: only a -1 at either end of the group can make
+// one, and that is looked at before anything else.
+inline bool take_negation(token* e, int loc, int last, int level, int first_op) {
+    return (is_minus_one(e[loc]) || is_minus_one(e[last])) &&
+           rewrite_negation(e, loc, last, level, first_op);
 }
 
 // The last index of the group starting at loc when all its tokens sit at
