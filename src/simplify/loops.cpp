@@ -2,6 +2,7 @@
 // again. Cheap normalizations always reach a fixed point before a factoring
 // pass is tried, and every factoring success goes back to the top so that its
 // raw output is normalized before the next pass looks at it.
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -59,8 +60,12 @@ void simp_loop(token* e, int& n) {
     debug_expr(5, e, n);
 }
 
-int simp_terms_loop(token* e, int& n) {
-    if (is_settled_operand(e, n)) return 1;
+namespace {
+
+outcome_memo simp_terms_outcomes;
+outcome_memo elim_outcomes;
+
+int run_simp_terms_loop(token* e, int& n) {
     int cycles = 0;
     do {
         cycles++;
@@ -75,8 +80,16 @@ int simp_terms_loop(token* e, int& n) {
     return cycles;
 }
 
-int elim_loop(token* e, int& n, const elim_options& opts) {
-    if (is_settled_operand(e, n)) return 0;
+}  // namespace
+
+int simp_terms_loop(token* e, int& n) {
+    if (is_settled_operand(e, n)) return 1;
+    return remembered_outcome(simp_terms_outcomes, e, n, {}, run_simp_terms_loop);
+}
+
+namespace {
+
+int run_elim_loop(token* e, int& n, const elim_options& opts) {
     const bool any_sum = opts.fractions == fraction_mode::any_sum;
     for (;;) {
         poll_interrupt();
@@ -109,6 +122,22 @@ int elim_loop(token* e, int& n, const elim_options& opts) {
         }
         return 0;
     }
+}
+
+outcome_key key_of(const elim_options& opts) {
+    const uint64_t flags = static_cast<uint32_t>(opts.pull.var) |
+                           static_cast<uint64_t>(opts.merge_exponents) << 32 |
+                           static_cast<uint64_t>(opts.merge_bases) << 33 |
+                           static_cast<uint64_t>(opts.fractions) << 34;
+    return {.flags = flags, .number_bits = std::bit_cast<uint64_t>(opts.pull.power)};
+}
+
+}  // namespace
+
+int elim_loop(token* e, int& n, const elim_options& opts) {
+    if (is_settled_operand(e, n)) return 0;
+    return remembered_outcome(elim_outcomes, e, n, key_of(opts),
+                              [&opts](token* t, int& len) { return run_elim_loop(t, len, opts); });
 }
 
 void pull_factors_loop(token* e, int& n, const factor_filter& pull) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "core/core.h"
 #include "core/state.h"
 #include "core/token.h"
 
@@ -121,6 +122,112 @@ int unless_unchanged(unchanged_memo& memo, const token* e, const int& n, Routine
 
 // Forgets what every memo holds.
 void forget_unchanged_exprs();
+
+// --- Remembered outcomes of the loops ---------------------------------------
+//
+// Within one line the loops meet inputs they have already simplified: the
+// solver simplifies both sides again after every step, and factoring and the
+// GCD simplify the same parts more than once. A loop whose result depends only
+// on its input, its options and the modes below answers such an input from a
+// memo of its last few outcomes. Such a loop prints nothing but its debug
+// displays (no memo is used while a debug level is set) and leaves nothing
+// behind but its result and domain_error_ok (what the comparison and the GCD
+// leave in sign_differs and gcd_steps is read only right after their own
+// calls); an abort remembers nothing.
+
+// What the loops read besides the expression and their options.
+struct outcome_modes {
+    memo_modes simplify;
+    bool numerators_only;
+    bool keep_fractions;
+    bool operator==(const outcome_modes&) const = default;
+};
+
+// A loop's options, packed so that different options never compare equal
+// (a number by its bits).
+struct outcome_key {
+    uint64_t flags = 0;
+    uint64_t number_bits = 0;
+    bool operator==(const outcome_key&) const = default;
+};
+
+class outcome_memo {
+   public:
+    // Short expressions are what the loops meet again; longer ones are not
+    // worth their copies.
+    static constexpr int MAX_TOKENS = 48;
+    static constexpr int SLOTS = 8;
+
+    struct outcome {
+        unsigned epoch = 0;  // 0 or stale: holds nothing
+        int input_n = 0;
+        int output_n = 0;
+        int value = 0;
+        outcome_key key;
+        outcome_modes modes{};
+        bool domain_error_ok_after = false;
+        token input[MAX_TOKENS];
+        token output[MAX_TOKENS];
+    };
+
+    static bool applies(int n) { return n >= 3 && n <= MAX_TOKENS && debug_level == 0; }
+
+    // The outcome remembered for input e (n tokens) under key and the
+    // current modes, or nullptr.
+    const outcome* find(const token* e, int n, const outcome_key& key) const;
+    // Makes e the remembered output, leaves domain_error_ok as the run left
+    // it and returns the run's value.
+    static int replay(const outcome& o, token* e, int& n);
+    // Remembers that input (input_n tokens), run under key and modes, gave e
+    // (n tokens) and value, and left domain_error_ok as it is now.
+    void store(const token* input, int input_n, const outcome_key& key, const outcome_modes& modes,
+               const token* e, int n, int value);
+
+    static outcome_modes current_modes() {
+        return {.simplify = unchanged_memo::current_modes(),
+                .numerators_only = numerators_only,
+                .keep_fractions = keep_fractions};
+    }
+
+#ifdef TARQUEL_INTERNAL_CHECKS
+    // Aborts with an internal error unless a run that gave e (n tokens) and
+    // value, leaving domain_error_ok as it is now, agrees with o.
+    static void confirm(const outcome& o, const token* e, int n, int value);
+#endif
+
+   private:
+    outcome slots_[SLOTS];
+    int next_ = 0;
+};
+
+// Runs routine(e, n) unless memo remembers its outcome for this input under
+// key; remembers the outcome of a run. Internal-check builds run the routine
+// on a hit as well and compare.
+template <class Routine>
+int remembered_outcome(outcome_memo& memo, token* e, int& n, const outcome_key& key,
+                       Routine routine) {
+    if (!outcome_memo::applies(n)) return routine(e, n);
+    if (const outcome_memo::outcome* hit = memo.find(e, n, key)) {
+#ifdef TARQUEL_INTERNAL_CHECKS
+        const outcome_memo::outcome remembered = *hit;
+        token run[MAX_EXPR_TOKENS];
+        int run_n = n;
+        block_move(run, e, n);
+        const int run_value = routine(run, run_n);
+        outcome_memo::confirm(remembered, run, run_n, run_value);
+        return outcome_memo::replay(remembered, e, n);
+#else
+        return outcome_memo::replay(*hit, e, n);
+#endif
+    }
+    const int input_n = n;
+    token input[outcome_memo::MAX_TOKENS];
+    block_move(input, e, n);
+    const outcome_modes modes = outcome_memo::current_modes();
+    const int value = routine(e, n);
+    memo.store(input, input_n, key, modes, e, n, value);
+    return value;
+}
 
 // A lone operand at level 1 is what every pass leaves it, so the loops and
 // the unfactoring routines hand it back at once; not when the debug level

@@ -9,6 +9,8 @@
 
 namespace {
 
+outcome_memo unfactor_outcomes;
+
 // organize; uf_scan(kind) -- until a scan changes nothing.
 int scan_to_fixed_point(token* e, int& n, int kind) {
     int any = 0;
@@ -85,8 +87,10 @@ int uf_times_loop(token* e, int& n) {
 
 int unfactor_expr(token* e, int& n) {
     if (is_settled_operand(e, n)) return 0;
-    const int powers = scan_to_fixed_point(e, n, UF_KIND_ALL);
-    return uf_times_loop(e, n) | powers;
+    return remembered_outcome(unfactor_outcomes, e, n, {}, [](token* t, int& len) {
+        const int powers = scan_to_fixed_point(t, len, UF_KIND_ALL);
+        return uf_times_loop(t, len) | powers;
+    });
 }
 
 int unfactor_space(int i) {

@@ -1,6 +1,7 @@
-// Memos of unchanged expressions: a memo holds only the very expression it
-// remembered, under the modes it was remembered with, until it is forgotten;
-// and a routine that skips by its memo answers as a full run would.
+// Memos of unchanged expressions and of the loops' outcomes: a memo holds
+// only the very expression it remembered, under the modes (and options) it
+// was remembered with, until it is forgotten; and a routine that skips by
+// its memo answers as a full run would.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -96,6 +97,75 @@ TEST_F(UnchangedMemoTest, RepeatedRunsAnswerAlike) {
             EXPECT_EQ(merge_common_bases(e.t, e.n), 0) << text;
             EXPECT_EQ(merge_like_terms(e.t, e.n), 0) << text;
         }
+    }
+}
+
+// An outcome is found again only for the same input, options and modes, on
+// the same line; a hit gives back the output, the value and the domain flag
+// the run left.
+TEST_F(UnchangedMemoTest, AnOutcomeIsFoundOnlyUnderWhatItWasRunWith) {
+    const test_expr input = organized("a*x+a*y");
+    const test_expr output = organized("a*(x+y)");
+    const outcome_key key{.flags = 7};
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        outcome_key key;
+        bool found;
+    } cases[] = {
+        {"nothing", [] {}, key, true},
+        {"other options", [] {}, {.flags = 8}, false},
+        {"other option number", [] {}, {.flags = 7, .number_bits = 1}, false},
+        {"epsilon", [] { epsilon = 1e-10; }, key, false},
+        {"sign wildcard", [] { sign_wildcard = true; }, key, false},
+        {"pending domain error tolerance", [] { domain_error_ok = true; }, key, false},
+        {"numerators only", [] { numerators_only = !numerators_only; }, key, false},
+        {"fractions kept", [] { keep_fractions = !keep_fractions; }, key, false},
+        {"every memo forgotten", [] { forget_unchanged_exprs(); }, key, false},
+    };
+    for (const auto& c : cases) {
+        reset_test_state();
+        outcome_memo memo;
+        const outcome_modes modes = outcome_memo::current_modes();
+        domain_error_ok = true;  // what the remembered run left behind
+        memo.store(input.t, input.n, key, modes, output.t, output.n, 3);
+        domain_error_ok = false;
+        c.change();
+        const outcome_memo::outcome* hit = memo.find(input.t, input.n, c.key);
+        ASSERT_EQ(hit != nullptr, c.found) << c.what;
+        if (!hit) continue;
+        test_expr e = input;
+        EXPECT_EQ(outcome_memo::replay(*hit, e.t, e.n), 3);
+        EXPECT_EQ(expr_to_string(e), expr_to_string(output));
+        EXPECT_TRUE(domain_error_ok);
+    }
+    outcome_memo memo;
+    memo.store(input.t, input.n, key, outcome_memo::current_modes(), output.t, output.n, 3);
+    const test_expr other = organized("a*x+a*z");
+    EXPECT_EQ(memo.find(other.t, other.n, key), nullptr);
+}
+
+// The loops answer a repeated input (from their memos) as they answered it
+// the first time, whichever options they run with.
+TEST_F(UnchangedMemoTest, RepeatedLoopsAnswerAlike) {
+    const char* cases[] = {"a*x+a*y", "(x+1)^2-(x-1)^2", "x/(x+1)+1/(x+1)", "2^0.5*2^0.5*x"};
+    const elim_options options[] = {{}, {.merge_exponents = true},
+                                    {.pull = {.var = VB_EXACT_MATCH}},
+                                    {.fractions = fraction_mode::any_sum}};
+    for (const char* text : cases) {
+        const test_expr input = parse_text(text);
+        for (const elim_options& opts : options) {
+            test_expr first = input;
+            elim_loop(first.t, first.n, opts);
+            test_expr again = input;
+            elim_loop(again.t, again.n, opts);
+            EXPECT_EQ(expr_to_string(again), expr_to_string(first)) << text;
+        }
+        test_expr first = input;
+        const int expanded = unfactor_expr(first.t, first.n);
+        test_expr again = input;
+        EXPECT_EQ(unfactor_expr(again.t, again.n), expanded) << text;
+        EXPECT_EQ(expr_to_string(again), expr_to_string(first)) << text;
     }
 }
 
