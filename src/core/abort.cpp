@@ -101,8 +101,7 @@ void install_interrupt_handler() {
     sigaction(SIGINT, &action, nullptr);
 }
 
-void poll_interrupt() {
-    if (!interrupt_requested) return;
+void take_interrupt() {
     interrupt_requested = 0;
     printf("\n");
     abort_to_prompt(ABORT_ABRUPT, true);

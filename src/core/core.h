@@ -158,9 +158,15 @@ void math_error(math_fault kind);
 // system calls restart, so output is never cut short by Ctrl-C.
 void install_interrupt_handler();
 
+// Prints a line end and aborts with code 13; poll_interrupt's slow path.
+[[noreturn]] void take_interrupt();
+
 // Called at the top of every engine loop cycle: after Ctrl-C prints a line
-// end and aborts with code 13.
-void poll_interrupt();
+// end and aborts with code 13. Inline, since the loops call it thousands of
+// times per line.
+inline void poll_interrupt() {
+    if (interrupt_requested) take_interrupt();
+}
 
 // --- Command loop --------------------------------------------------------
 

@@ -134,8 +134,7 @@ void debug_eq(int level) {
     debug_sides(level, work_a, work_a_len, work_b, work_b_len);
 }
 
-void debug_expr(int level, const token* e, int n) {
-    if (debug_level < level) return;
+void show_debug_expr(int level, const token* e, int n) {
     printf("debug %d: ", level);
     print_expr(e, n);
     printf("\n");

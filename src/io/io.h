@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/state.h"
 #include "core/token.h"
 
 // Parses one side of an equation into e (capacity MAX_EXPR_TOKENS). Returns
@@ -40,7 +41,11 @@ int list_eq(int space);
 // Debug displays, shown when debug_level is at least level.
 void debug_eq(int level);  // work_a = work_b
 void debug_sides(int level, const token* left, int left_n, const token* right, int right_n);
-void debug_expr(int level, const token* e, int n);
+void show_debug_expr(int level, const token* e, int n);
+// Inline: the loops call it on every cycle, nearly always with debug off.
+inline void debug_expr(int level, const token* e, int n) {
+    if (debug_level >= level) show_debug_expr(level, e, n);
+}
 
 // --- Fraction format ------------------------------------------------------
 
