@@ -4,18 +4,21 @@
 # task set, the start-up on piped input, and the peak memory.
 #
 #   bench/peers.sh [--install]     RUNS=10 by default (hyperfine runs per command)
+#                                  ROUNDS=5 by default: the rounds they are spread over
 #                                  PIN_CPU=0 by default: the CPU the sets run on
 #
 # Each tool gets one batch file holding the set once and one holding it 100
 # times; cost per set = (median of 100 sets - median of 1 set) / 99, so the
-# start-up drops out. All commands are timed in one hyperfine run, so a busy
-# machine slows every tool alike, and all run on one CPU (taskset), so that
-# none is timed partly on a CPU that is busier or slower than the others. A tool that is not installed is skipped
-# with a note; --install first fetches the missing ones from Debian.
+# start-up drops out. All commands are timed together, round by round, so a
+# busy machine slows every tool alike, and all run on one CPU (taskset), so
+# that none is timed partly on a CPU that is busier or slower than the
+# others. A tool that is not installed is skipped with a note; --install
+# first fetches the missing ones from Debian.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 runs=${RUNS:-10}
+rounds_max=${ROUNDS:-5}
 pin_cpu=${PIN_CPU:-0}
 sets=100
 tarquel=${TARQUEL:-$root/build/tarquel}
@@ -68,13 +71,27 @@ if command -v taskset >/dev/null; then
 else
   echo "note: taskset not found; the sets run on whichever CPU is free"
 fi
-commands=()
+# The runs are spread over rounds, each timing every command in turn (the
+# order turning from round to round), and the medians are taken over the
+# runs of all rounds: a spell of slowness on this machine then falls on
+# every tool alike instead of on whichever one hyperfine was timing.
+rounds=$(( runs < rounds_max ? runs : rounds_max ))
+per_round=$(( (runs + rounds - 1) / rounds ))
+entries=()
 for name in "${present[@]}"; do
   cmd="$pin$(cat "$work/$name.cmd")"
-  commands+=(-n "$name:1" "$cmd <$work/$name.1" -n "$name:$sets" "$cmd <$work/$name.$sets")
+  entries+=("$name:1|$cmd <$work/$name.1" "$name:$sets|$cmd <$work/$name.$sets")
 done
-hyperfine --runs "$runs" --warmup 2 --style basic --export-json "$work/sets.json" \
-  "${commands[@]}" >"$work/hyperfine.log" 2>&1 || { cat "$work/hyperfine.log"; exit 1; }
+: >"$work/hyperfine.log"
+for ((round = 0; round < rounds; round++)); do
+  commands=()
+  for ((k = 0; k < ${#entries[@]}; k++)); do
+    entry=${entries[(k + round) % ${#entries[@]}]}
+    commands+=(-n "${entry%%|*}" "${entry#*|}")
+  done
+  hyperfine --runs "$per_round" --warmup 1 --style basic --export-json "$work/sets.$round.json" \
+    "${commands[@]}" >>"$work/hyperfine.log" 2>&1 || { cat "$work/hyperfine.log"; exit 1; }
+done
 
 # Start-up: each tool started without a shell, reading an empty standard
 # input (hyperfine gives it /dev/null), so start, end of input, exit; and
@@ -99,11 +116,16 @@ for name in "${present[@]}"; do
 done >"$work/rss.txt"
 echo "true - $(peak_rss /dev/null /bin/true)" >>"$work/rss.txt"
 
-python3 - "$work/sets.json" "$work/start.json" "$work/rss.txt" "$sets" <<'PY'
-import json, sys
-times = {r["command"]: r["median"] for f in sys.argv[1:3] for r in json.load(open(f))["results"]}
-rss = {f[0]: f[1:] for f in (l.split() for l in open(sys.argv[3]))}
-sets = int(sys.argv[4])
+python3 - "$work/start.json" "$work/rss.txt" "$sets" "$work"/sets.*.json <<'PY'
+import json, statistics, sys
+times = {r["command"]: r["median"] for r in json.load(open(sys.argv[1]))["results"]}
+pooled = {}
+for f in sys.argv[4:]:
+    for r in json.load(open(f))["results"]:
+        pooled.setdefault(r["command"], []).extend(r["times"])
+times.update({name: statistics.median(runs) for name, runs in pooled.items()})
+rss = {f[0]: f[1:] for f in (l.split() for l in open(sys.argv[2]))}
+sets = int(sys.argv[3])
 names = [n for n in rss if n != "true"]
 per_set = {n: (times[f"{n}:{sets}"] - times[f"{n}:1"]) / (sets - 1) for n in names}
 start = {n: times[f"{n}:start"] for n in names}
