@@ -145,22 +145,31 @@ TEST_F(UnchangedMemoTest, AnOutcomeIsFoundOnlyUnderWhatItWasRunWith) {
     EXPECT_EQ(memo.find(other.t, other.n, key), nullptr);
 }
 
-// The loops answer a repeated input (from their memos) as they answered it
-// the first time, whichever options they run with.
-TEST_F(UnchangedMemoTest, RepeatedLoopsAnswerAlike) {
-    const char* cases[] = {"a*x+a*y", "(x+1)^2-(x-1)^2", "x/(x+1)+1/(x+1)", "2^0.5*2^0.5*x"};
+// The loops answer a repeated input from their memos as a fresh run
+// answers it, with each set of options its own outcome (each case below
+// comes out differently under one of the options).
+TEST_F(UnchangedMemoTest, RepeatedLoopsAnswerAsFreshRuns) {
+    const char* cases[] = {"a^x*b^x", "x^2*x^a+x^3", "1/(x+1)/y+1/(x+1)/z", "(x+1)^2-(x-1)^2"};
     const elim_options options[] = {{}, {.merge_exponents = true},
                                     {.pull = {.var = VB_EXACT_MATCH}},
                                     {.fractions = fraction_mode::any_sum}};
+    constexpr int OPTION_COUNT = sizeof(options) / sizeof(options[0]);
     for (const char* text : cases) {
         const test_expr input = parse_text(text);
-        for (const elim_options& opts : options) {
-            test_expr first = input;
-            elim_loop(first.t, first.n, opts);
-            test_expr again = input;
-            elim_loop(again.t, again.n, opts);
-            EXPECT_EQ(expr_to_string(again), expr_to_string(first)) << text;
+        std::string fresh[OPTION_COUNT];
+        for (int k = 0; k < OPTION_COUNT; k++) {
+            forget_unchanged_exprs();
+            test_expr e = input;
+            elim_loop(e.t, e.n, options[k]);
+            fresh[k] = expr_to_string(e);
         }
+        // Every outcome is remembered now; the memos answer.
+        for (int k = 0; k < OPTION_COUNT; k++) {
+            test_expr e = input;
+            elim_loop(e.t, e.n, options[k]);
+            EXPECT_EQ(expr_to_string(e), fresh[k]) << text << ", options " << k;
+        }
+        forget_unchanged_exprs();
         test_expr first = input;
         const int expanded = unfactor_expr(first.t, first.n);
         test_expr again = input;
