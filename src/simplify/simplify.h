@@ -170,7 +170,9 @@ class outcome_memo {
         token output[MAX_TOKENS];
     };
 
-    static bool applies(int n) { return n >= 3 && n <= MAX_TOKENS && debug_level == 0; }
+    static bool applies(int n) {
+        return n >= unchanged_memo::MIN_TOKENS && n <= MAX_TOKENS && debug_level == 0;
+    }
 
     // The outcome remembered for input e (n tokens) under key and the
     // current modes, or nullptr.

@@ -1,4 +1,5 @@
-// Memos of expressions a routine left unchanged (see simplify.h).
+// Memos of expressions a routine left unchanged, and of the loops'
+// outcomes (see simplify.h).
 #include <cstdio>
 #include <cstring>
 
