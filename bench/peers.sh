@@ -9,10 +9,13 @@
 #
 # Each tool gets one batch file holding the set once and one holding it 100
 # times; cost per set = (median of 100 sets - median of 1 set) / 99, so the
-# start-up drops out. All commands are timed together, round by round, so a
-# busy machine slows every tool alike, and all run on one CPU (taskset), so
-# that none is timed partly on a CPU that is busier or slower than the
-# others. A tool that is not installed is skipped with a note; --install
+# start-up drops out. A peer that cannot run a task (ginsh solves only
+# linear systems, gp solves nothing symbolically) is also compared with
+# Tarquel running the set without that task, so that the two do the same
+# work; Tarquel's set is one file per task (bench/peers/tarquel/). All
+# commands are timed together, round by round, so a busy machine slows every
+# tool alike, and all run on one CPU (taskset), so that none is timed partly
+# on a CPU that is busier or slower than the others. A tool that is not installed is skipped with a note; --install
 # first fetches the missing ones from Debian.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -31,30 +34,53 @@ for tool in hyperfine /usr/bin/time python3; do
 done
 [ -x "$tarquel" ] || make -C "$root" --no-print-directory all
 
-# name | command line | words before the set | words after it
+# name | command line | words before the set | words after it | tasks it cannot run
 tools=(
-  "tarquel|$tarquel -||quit"
-  "ginsh|ginsh||quit;"
-  "gp|gp -q -f||quit"
-  "maxima|maxima --very-quiet|display2d:false\$|quit();"
+  "tarquel|$tarquel -||quit|"
+  "ginsh|ginsh||quit;|3"
+  "gp|gp -q -f||quit|3 4"
+  "maxima|maxima --very-quiet|display2d:false\$|quit();|"
 )
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Tarquel's set without the tasks given (numbers), on standard output.
+tarquel_tasks() {
+  local task
+  for task in "$here"/peers/tarquel/*.txt; do
+    [[ " $* " == *" $(basename "$task" | cut -d- -f1) "* ]] || cat "$task"
+  done
+}
+cat_set() {
+  local name=$1 skipped=$2
+  if [ "$name" = tarquel ]; then tarquel_tasks $skipped; else cat "$here/peers/$name.txt"; fi
+}
+write_batches() {  # name, file stem, words before, words after, tasks left out
+  local name=$1 stem=$2 prologue=$3 epilogue=$4 skipped=$5 count i
+  for count in 1 $sets; do
+    { [ -n "$prologue" ] && echo "$prologue"
+      for ((i = 0; i < count; i++)); do cat_set "$name" "$skipped"; done
+      echo "$epilogue"; } >"$work/$stem.$count"
+  done
+}
+
 present=()
+subsets=()  # Tarquel's sets without the tasks some peer cannot run: "stem|tasks"
+: >"$work/same_work.txt"
 for entry in "${tools[@]}"; do
-  IFS='|' read -r name cmd prologue epilogue <<<"$entry"
+  IFS='|' read -r name cmd prologue epilogue skipped <<<"$entry"
   if ! command -v "${cmd%% *}" >/dev/null; then
     echo "note: $name is not installed; skipped (bench/peers.sh --install fetches it)"
     continue
   fi
   present+=("$name")
   echo "$cmd" >"$work/$name.cmd"
-  for count in 1 $sets; do
-    { [ -n "$prologue" ] && echo "$prologue"
-      for ((i = 0; i < count; i++)); do cat "$here/peers/$name.txt"; done
-      echo "$epilogue"; } >"$work/$name.$count"
-  done
+  write_batches "$name" "$name" "$prologue" "$epilogue" ""
+  if [ -n "$skipped" ]; then
+    stem="tarquel-without-${skipped// /-}"
+    [[ " ${subsets[*]} " == *" $stem|"* ]] || subsets+=("$stem|$skipped")
+    echo "$name $stem $skipped" >>"$work/same_work.txt"
+  fi
 done
 
 # Every tool's answers once, to be read before the times mean anything.
@@ -81,6 +107,12 @@ entries=()
 for name in "${present[@]}"; do
   cmd="$pin$(cat "$work/$name.cmd")"
   entries+=("$name:1|$cmd <$work/$name.1" "$name:$sets|$cmd <$work/$name.$sets")
+done
+for subset in "${subsets[@]}"; do
+  stem=${subset%%|*}
+  write_batches tarquel "$stem" "" quit "${subset#*|}"
+  cmd="$pin$(cat "$work/tarquel.cmd")"
+  entries+=("$stem:1|$cmd <$work/$stem.1" "$stem:$sets|$cmd <$work/$stem.$sets")
 done
 : >"$work/hyperfine.log"
 for ((round = 0; round < rounds; round++)); do
@@ -116,29 +148,47 @@ for name in "${present[@]}"; do
 done >"$work/rss.txt"
 echo "true - $(peak_rss /dev/null /bin/true)" >>"$work/rss.txt"
 
-python3 - "$work/start.json" "$work/rss.txt" "$sets" "$work"/sets.*.json <<'PY'
+python3 - "$work/start.json" "$work/rss.txt" "$sets" "$work/same_work.txt" "$work"/sets.*.json <<'PY'
 import json, statistics, sys
 times = {r["command"]: r["median"] for r in json.load(open(sys.argv[1]))["results"]}
 pooled = {}
-for f in sys.argv[4:]:
+for f in sys.argv[5:]:
     for r in json.load(open(f))["results"]:
         pooled.setdefault(r["command"], []).extend(r["times"])
 times.update({name: statistics.median(runs) for name, runs in pooled.items()})
+fastest = {name: min(runs) for name, runs in pooled.items()}
 rss = {f[0]: f[1:] for f in (l.split() for l in open(sys.argv[2]))}
 sets = int(sys.argv[3])
 names = [n for n in rss if n != "true"]
-per_set = {n: (times[f"{n}:{sets}"] - times[f"{n}:1"]) / (sets - 1) for n in names}
+def per_set_of(n, t=times):
+    return (t[f"{n}:{sets}"] - t[f"{n}:1"]) / (sets - 1)
+per_set = {n: per_set_of(n) for n in names}
+# The same from each command's fastest run: this machine has spells in
+# which a process runs at up to half speed, and the fastest runs are the
+# ones no spell touched. A check on the medians, not a replacement.
+fastest_per_set = {n: per_set_of(n, fastest) for n in names}
 start = {n: times[f"{n}:start"] for n in names}
 base = "tarquel"
 print(f"\nmedians of hyperfine runs (start-up: stdin empty, no shell); per set = (time of {sets} sets - time of 1) / {sets - 1}")
-print(f"{'tool':8} {'per set ms':>11} {'x tarquel':>10} {'start ms':>9} {'x tarquel':>10}"
-      f" {'peak KiB (100 sets)':>20} {'peak KiB (start)':>17}")
+print("x, fastest runs: the per-set ratio from each command's fastest run instead of its median")
+print(f"{'tool':8} {'per set ms':>11} {'x tarquel':>10} {'x, fastest runs':>16} {'start ms':>9}"
+      f" {'x tarquel':>10} {'peak KiB (100 sets)':>20} {'peak KiB (start)':>17}")
 for n in names:
     ratio = lambda d: f"{d[n] / d[base]:.1f}" if base in d and d[base] > 0 else "-"
-    print(f"{n:8} {per_set[n] * 1e3:11.3f} {ratio(per_set):>10} {start[n] * 1e3:9.2f}"
-          f" {ratio(start):>10} {rss[n][0]:>20} {rss[n][1]:>17}")
+    print(f"{n:8} {per_set[n] * 1e3:11.3f} {ratio(per_set):>10} {ratio(fastest_per_set):>16}"
+          f" {start[n] * 1e3:9.2f} {ratio(start):>10} {rss[n][0]:>20} {rss[n][1]:>17}")
 t = times["true:start"]
-print(f"{'/bin/true':8} {'':11} {'':10} {t * 1e3:9.2f} {'':10} {'':>20} {rss['true'][1]:>17}")
+print(f"{'/bin/true':8} {'':11} {'':10} {'':16} {t * 1e3:9.2f} {'':10} {'':>20} {rss['true'][1]:>17}")
 if base in start:
     print(f"tarquel start-up / /bin/true start-up = {start[base] / t:.2f}")
+same_work = [l.split() for l in open(sys.argv[4]) if l.strip()]
+if base in per_set and same_work:
+    print(f"\nthe same work: each peer beside Tarquel running only the tasks that peer runs")
+    print(f"{'tool':8} {'tasks left out':>15} {'tarquel ms':>11} {'tool ms':>9} {'x tarquel':>10}"
+          f" {'x, fastest runs':>16}")
+    for n, stem, *left_out in same_work:
+        mine = per_set_of(stem)
+        mine_fastest = per_set_of(stem, fastest)
+        print(f"{n:8} {' '.join(left_out):>15} {mine * 1e3:11.3f} {per_set[n] * 1e3:9.3f}"
+              f" {per_set[n] / mine:10.1f} {fastest_per_set[n] / mine_fastest:16.1f}")
 PY
