@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <cstdio>
 
 #include "core/core.h"
@@ -63,9 +64,29 @@ bool real_odd_root(cvalue base, cvalue exponent, cvalue& out) {
     return true;
 }
 
+// z^n by repeated squaring: exact wherever the products are, so that the
+// square of an imaginary root is real, as in the engine, and not real plus
+// the rounding error of a logarithm in its imaginary part.
+cvalue integer_power(cvalue z, double n) {
+    auto count = static_cast<uint64_t>(std::fabs(n));
+    cvalue result = 1.0;
+    for (; count != 0; count >>= 1) {
+        if ((count & 1) != 0) result *= z;
+        z *= z;
+    }
+    return n < 0.0 ? 1.0 / result : result;
+}
+
+// Whole exponents up to this size are taken by repeated squaring.
+constexpr double MAX_SQUARED_EXPONENT = 1e6;
+
 // Powers stand for their principal values, except real odd roots; real
-// powers keep real results.
+// powers keep real results. A base whose imaginary part is below the
+// engine's epsilon against its real part counts as real, as the engine's
+// folding would have cancelled that part: otherwise the branch cut along the
+// negative axis would hang on a rounding error.
 outcome power_value(cvalue base, cvalue exponent, cvalue& out) {
+    if (std::fabs(base.imag()) <= std::fabs(base.real()) * epsilon) base = base.real();
     if (base == 0.0) {
         if (exponent == 0.0) {
             out = 1.0;
@@ -78,8 +99,11 @@ outcome power_value(cvalue base, cvalue exponent, cvalue& out) {
     }
     const double x = exponent.real();
     if (real_odd_root(base, exponent, out)) return outcome::value;
-    if (is_real(base) && is_real(exponent) && (base.real() > 0.0 || std::floor(x) == x)) {
+    const bool whole = is_real(exponent) && std::floor(x) == x;
+    if (is_real(base) && is_real(exponent) && (base.real() > 0.0 || whole)) {
         out = std::pow(base.real(), x);
+    } else if (whole && std::fabs(x) <= MAX_SQUARED_EXPONENT) {
+        out = integer_power(base, x);
     } else {
         out = std::pow(base, exponent);
     }
@@ -252,16 +276,51 @@ struct root_check {
     sign_table signs;
 };
 
-// Evaluates the solution for combination j into work_b, as calculate shows it.
+// Whether two values of one root agree as closely as the sides must.
+bool same_value(cvalue a, cvalue b) {
+    return std::abs(a - b) <= AGREEMENT_TOLERANCE * std::max(std::abs(a), std::abs(b));
+}
+
+// value into work_b as a number: re, im*i#, or their sum, simplified as
+// calculate shows a result. A part below epsilon against the other is the
+// rounding of a principal power and is left out, as folding would cancel it.
+void put_value(cvalue value) {
+    if (std::fabs(value.real()) <= std::fabs(value.imag()) * epsilon) value.real(0.0);
+    if (std::fabs(value.imag()) <= std::fabs(value.real()) * epsilon) value.imag(0.0);
+    term_builder b{work_b, 0};
+    const bool both = value.real() != 0.0 && value.imag() != 0.0;
+    if (value.imag() != 0.0) {
+        put_constant(b, value.imag(), both ? 2 : 1);
+        put_operator(b, OP_TIMES, both ? 2 : 1);
+        put_variable(b, VB_I, both ? 2 : 1);
+    }
+    if (both) put_operator(b, OP_PLUS, 1);
+    if (value.imag() == 0.0 || both) put_constant(b, value.real(), 1);
+    work_b_len = b.len;
+    reduce_numeric(work_b, work_b_len);
+}
+
+// Leaves in work_b the value of the solution for combination j, as
+// calculate shows it. The value is that of the solution as the solver wrote
+// it, with principal powers as on the sides: the engine's rewrites take a
+// power of a product as the product of the powers, which may pick another
+// branch ((-1*i#)^0.5 becomes i#^1.5, its negative). When the shown form has
+// another value, the value itself is shown instead, so that what is shown is
+// what was checked.
 outcome evaluate_solution(const root_check& c, int64_t j) {
     return run_quietly([&] {
         block_move(work_b, c.solution, c.solution_len);
         work_b_len = c.solution_len;
         set_sign_values(work_b, work_b_len, c.signs, j);
         subst_constants(work_b, work_b_len);
+        cvalue written;
+        const outcome as_written = range_value(work_b, 0, work_b_len, written);
         reduce_numeric(work_b, work_b_len);
-        cvalue value;
-        return range_value(work_b, 0, work_b_len, value);
+        cvalue shown;
+        const outcome as_shown = range_value(work_b, 0, work_b_len, shown);
+        if (as_written != outcome::value) return as_shown;
+        if (as_shown != outcome::value || !same_value(shown, written)) put_value(written);
+        return outcome::value;
     });
 }
 

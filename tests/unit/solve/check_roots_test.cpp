@@ -64,6 +64,21 @@ TEST_F(CheckRootsTest, FlagsTheCombinationsThatFail) {
         // (x-3)^0.5 = 3*(x-3) at a root one rounding off 3 must give 0 = 0.
         {"(1.6583123951777*i#*sign1)-2.5", "x^0.5*(x+3)", "x", {}},
         {"3.0000000000000004", "(x-3)^0.5", "3*(x-3)", {}},
+        // The solution is judged by its principal value as written, not by
+        // the engine's form of it, which may take another branch: its form
+        // of (-1*i#)^0.5 is i#^1.5, the negative. When the two differ, the
+        // value checked is what is shown.
+        {"(-1*i#)^0.5", "x^2", "-1*i#", {}},
+        {"(-1*i#)^0.5",
+         "x",
+         "i#^1.5",
+         {"Check: x = 0.70710678118655-(0.70710678118655*i#) does not satisfy the original "
+          "equation.",
+          NO_VALUE}},
+        // An imaginary root squared is real, so an odd root of the result
+        // is the real one, as in the engine.
+        {"1.4142135623731*i#*sign1", "(x^2+1)^(1/3)", "-1", {}},
+        {"i#*sign1", "(x^2)^(1/3)", "-1", {}},
         // Fourteen digits of a root hold; five do not.
         {"1.4142135623731", "x^2", "2", {}},
         {"1.41421",
