@@ -162,7 +162,12 @@ int power_identity(token* e, int& n, int k, int& changed) {
         remove_tokens(e, n, start, k - start + 1);
         e[start].number = 1.0;
         changed = 1;
-        return k;  // the same index as after any removal, not the token after the 1
+        // The operator after the 1. For a base of one token that is index k
+        // again, as after the other removals; a longer base moved it further
+        // left, and resuming at k would skip the operators in between and
+        // let the next rule take a constant of theirs for its own:
+        // (a+b)^0-0+x would lose the 0 with the + and become 1-x.
+        return start + 1;
     }
     if (is_unit(e[k + 1].number)) {
         return drop_right_operand(e, n, k, changed);

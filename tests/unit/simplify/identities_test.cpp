@@ -40,8 +40,12 @@ TEST_F(IdentitiesTest, RemovesIdentitiesAndReportsTheRemoval) {
         {"x^1.00000000000001", "x", 1},
         {"x^0", "1", 1},
         {"(a+b)^0", "1", 1},
-        // After x^0 the scan goes on at the power's old index, not after the 1.
-        {"(a+b)^0*3*c", "(1)*3*c", 1},
+        // After x^0 the scan goes on at the operator after the 1, wherever
+        // the base ended: skipping to the power's old index would let the
+        // next rule take the constant of a skipped operator for its own.
+        {"(a+b)^0*3*c", "3*(1)*c", 1},
+        {"(a+b)^0-0+x", "(1)+x", 1},
+        {"(a+b)^0/1*x", "(1)*x", 1},
         {"1^y", "1", 1},
         {"1^(y+z)", "1", 1},
         {"a+(x+0)*y", "a+((x)*y)", 1},  // levels are left to organize
