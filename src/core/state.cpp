@@ -43,6 +43,7 @@ constinit int16_t prime_count = 0;
 
 FILE* out_file = stdout;
 constinit bool high_precision = false;
+constinit bool shortest_constants = false;
 constinit bool ansi_color = false;
 constinit int debug_level = 0;
 
@@ -91,6 +92,7 @@ void reset_engine_modes() {
     sign_wildcard = false;
     keep_fractions = true;
     high_precision = false;
+    shortest_constants = false;
     polynomial_mode = false;
     quiet_faults = false;
     last_fault = fault_kind::none;

@@ -71,6 +71,9 @@ extern int16_t prime_count;
 // --- Display options ----------------------------------------------------
 extern FILE* out_file;       // expression text goes here; stdout unless redirected
 extern bool high_precision;  // constants with 20 digits instead of 14
+// With high_precision: constants with the fewest digits that read back
+// exactly (a saved line that 20 digits would make too long to read back).
+extern bool shortest_constants;
 extern bool ansi_color;      // colour escapes by depth
 extern int debug_level;      // set by the debug command
 

@@ -18,8 +18,10 @@ void read_argument_files();
 int read_cmd(char* args);
 int save_cmd(char* args);
 
-// What writing the equations to a file came to.
-enum class write_result { ok, cannot_create, write_error };
+// What writing the equations to a file came to. too_long: an equation's line
+// would pass what read takes back, even with the fewest exact digits; the
+// message has been printed and no file was written.
+enum class write_result { ok, cannot_create, write_error, too_long };
 
 struct equation_file_options {
     const char* header = "";    // lines written before the equations
@@ -28,8 +30,10 @@ struct equation_file_options {
 
 // Writes every stored equation as list shows it, with 20-digit constants,
 // into a new file beside name and renames it into place: an existing file is
-// never left half-written. Prints nothing of its own except what list prints
-// when nothing is stored.
+// never left half-written. A line that 20 digits would make too long for read
+// is written with the fewest digits that read back exactly. Prints nothing of
+// its own except what list prints when nothing is stored and the too_long
+// message.
 write_result write_equations(const char* name, const equation_file_options& opts);
 
 // --- Outside programs -------------------------------------------------------

@@ -67,6 +67,8 @@ bool write_temp_file(const equation_file_options& opts) {
         case write_result::write_error:
             printf("Error writing temporary file.\n");
             return false;
+        case write_result::too_long:
+            return false;
         case write_result::ok:
             break;
     }

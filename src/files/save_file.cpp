@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -87,6 +88,100 @@ int confirm_overwrite(const char* name) {
     }
 }
 
+// The longest line read takes back: its buffer less the terminator.
+constexpr size_t MAX_READ_LINE = LINE_BUFFER_SIZE - 1;
+
+// One equation's list line, written into memory so that its length is known
+// before it goes into the file.
+struct rendered_line {
+    char* text = nullptr;
+    size_t size = 0;
+    rendered_line() = default;
+    rendered_line(const rendered_line&) = delete;
+    rendered_line& operator=(const rendered_line&) = delete;
+    ~rendered_line() { free(text); }
+};
+
+// Puts the output stream back and closes the memory stream, also when an
+// abort passes through.
+struct memory_output {
+    FILE* stream;
+    FILE* saved = out_file;
+    explicit memory_output(FILE* f) : stream(f) { out_file = f; }
+    memory_output(const memory_output&) = delete;
+    memory_output& operator=(const memory_output&) = delete;
+    bool close() {
+        out_file = saved;
+        const bool closed = fclose(stream) == 0;
+        stream = nullptr;
+        return closed;
+    }
+    ~memory_output() {
+        if (stream != nullptr) close();
+    }
+};
+
+struct shortest_scope {
+    explicit shortest_scope(bool on) { shortest_constants = on; }
+    shortest_scope(const shortest_scope&) = delete;
+    shortest_scope& operator=(const shortest_scope&) = delete;
+    ~shortest_scope() { shortest_constants = false; }
+};
+
+// space's line as list writes it, its constants with 20 digits or, with
+// shortest, with the fewest that read back exactly.
+bool render_line(int space, bool shortest, rendered_line& line) {
+    FILE* stream = open_memstream(&line.text, &line.size);
+    if (stream == nullptr) return false;
+    memory_output output(stream);
+    shortest_scope digits(shortest);
+    list_eq(space);
+    return output.close();
+}
+
+enum class line_written { yes, too_long, failed };
+
+// Writes space's line into f so that read takes it back: as list shows it
+// with 20 digits when that line fits read's buffer (every ordinary equation),
+// else with the fewest digits that still read back exactly, which may fit
+// where 20 digits do not (1e-300 is 1.0000000000000000251e-300 at 20).
+line_written write_readable_line(FILE* f, int space) {
+    // The parser stops a side of more tokens than this before its end.
+    if (std::max(eq_left_len[space], eq_right_len[space]) > PARSE_TOKEN_CHECK + 1)
+        return line_written::too_long;
+    for (const bool shortest : {false, true}) {
+        rendered_line line;
+        if (!render_line(space, shortest, line)) return line_written::failed;
+        if (line.size <= MAX_READ_LINE) {
+            return fwrite(line.text, 1, line.size, f) == line.size ? line_written::yes
+                                                                   : line_written::failed;
+        }
+    }
+    return line_written::too_long;
+}
+
+// list all into f, each line one that read takes back.
+write_result list_all_readable(FILE* f) {
+    char all[] = "all";
+    char* p = all;
+    int first, last;
+    if (!get_range(p, first, last)) return write_result::ok;  // nothing stored
+    for (int i = first; i <= last; i++) {
+        if (eq_left_len[i] <= 0) continue;
+        switch (write_readable_line(f, i)) {
+            case line_written::yes:
+                break;
+            case line_written::failed:
+                return write_result::write_error;
+            case line_written::too_long:
+                // Read would stop at this line and lose the ones after it.
+                printf("Equation #%d is too long to write to a file.\n", i + 1);
+                return write_result::too_long;
+        }
+    }
+    return write_result::ok;
+}
+
 }  // namespace
 
 write_result write_equations(const char* name, const equation_file_options& opts) {
@@ -94,13 +189,11 @@ write_result write_equations(const char* name, const equation_file_options& opts
     new_file out{};
     if (!out.create(name)) return write_result::cannot_create;
     fputs(opts.header, out.f);
-    out_file = out.f;
     high_precision = true;
-    char all[] = "all";
-    list_cmd(all);
-    if (opts.mark_current && any_space_after_current()) fprintf(out.f, "#%d\n", current_eq + 1);
+    const write_result listed = list_all_readable(out.f);
     high_precision = false;
-    out_file = stdout;
+    if (listed != write_result::ok) return listed;
+    if (opts.mark_current && any_space_after_current()) fprintf(out.f, "#%d\n", current_eq + 1);
     const mode_t mode = mode_for(name);
     if (!out.close_file()) return write_result::write_error;
     if (chmod(out.path, mode) != 0 || rename(out.path, name) != 0) {
@@ -131,6 +224,8 @@ int save_cmd(char* args) {
         case write_result::write_error:
             printf("Error writing file.\n");
             return 0;
+        case write_result::too_long:
+            return 0;  // said why; the file is as it was
         case write_result::ok:
             break;
     }

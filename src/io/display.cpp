@@ -59,6 +59,8 @@ int format_constant(char* text, double x, int digits) {
     // Whole numbers below 10^14 print as their digits at either precision.
     if (std::fabs(x) < 1e14 && x == std::trunc(x) && !(x == 0.0 && std::signbit(x))) {
         written = std::to_chars(text, end, static_cast<long long>(x));
+    } else if (std::isfinite(x) && digits == SHORTEST_EXACT) {
+        written = std::to_chars(text, end, x);
     } else if (std::isfinite(x)) {
         written = std::to_chars(text, end, x, std::chars_format::general, digits);
     } else {
@@ -91,7 +93,8 @@ void print_expr(const token* e, int n) {
             // A -0 left by a negation elsewhere is still shown as 0.
             const double shown = t.number == 0.0 ? 0.0 : t.number;
             char text[CONSTANT_TEXT_SIZE];
-            out.put(text, format_constant(text, shown, high_precision ? 20 : 14));
+            const int digits = !high_precision ? 14 : shortest_constants ? SHORTEST_EXACT : 20;
+            out.put(text, format_constant(text, shown, digits));
         } else if (t.kind == TOK_VARIABLE) {
             char name[VAR_NAME_SIZE];
             out.put(name, format_var(t.var_code, name));

@@ -7,6 +7,11 @@
 #include "core/state.h"
 #include "core/token.h"
 
+// The parser refuses to start a token once an expression holds more than
+// this many, leaving room for the up to three tokens one character adds; an
+// expression of up to one more token always parses whole.
+constexpr int PARSE_TOKEN_CHECK = MAX_EXPR_TOKENS - 4;
+
 // Parses one side of an equation into e (capacity MAX_EXPR_TOKENS). Returns
 // the position after the side (just past "=" when it ended at one), or
 // nullptr after printing an error message (count then 0). Caret columns are
@@ -28,8 +33,10 @@ extern const int color_table[COLOR_COUNT];
 
 // Writes x into text exactly as printf's "%.<digits>g" would (digits 14 or
 // 20), and returns its length; the display prints many constants and printf's
-// exact decimal conversion is slow.
+// exact decimal conversion is slow. With SHORTEST_EXACT: the fewest digits
+// that read back as x.
 constexpr int CONSTANT_TEXT_SIZE = 40;
+constexpr int SHORTEST_EXACT = 0;
 int format_constant(char* text, double x, int digits);
 
 // Writes the expression on one line to out_file, no line end.

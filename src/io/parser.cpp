@@ -11,9 +11,6 @@
 
 namespace {
 
-// Room left after the last check for the up to three tokens one character adds.
-constexpr int PARSE_TOKEN_CHECK = MAX_EXPR_TOKENS - 4;
-
 struct parser {
     token* e;
     const char* start;

@@ -54,6 +54,8 @@ const std::vector<covered_var>& covered_vars() {
          [] { return keep_fractions; }},
         {"high_precision", &reset_parts::engine_modes, [] { high_precision = true; },
          [] { return !high_precision; }},
+        {"shortest_constants", &reset_parts::engine_modes, [] { shortest_constants = true; },
+         [] { return !shortest_constants; }},
         {"out_file", &reset_parts::engine_modes, [] { out_file = fopen("/dev/null", "w"); },
          [] { return out_file == stdout; }},
         {"work_a_len", &reset_parts::work, [] { work_a_len = 7; }, [] { return work_a_len == 0; }},

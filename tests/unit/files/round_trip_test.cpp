@@ -111,4 +111,63 @@ TEST_F(round_trip_test, SavedEquationsReadBackBitForBit) {
     }
 }
 
+// a = c0 + c1 + ... as one flat sum of all the values given.
+void store_sum(int space, const std::vector<double>& values) {
+    eq_left[space][0] = make_variable('a', 1);
+    eq_left_len[space] = 1;
+    int n = 0;
+    for (double v : values) {
+        if (n > 0) eq_right[space][n++] = make_operator(OP_PLUS, 1);
+        eq_right[space][n++] = make_constant(v, 1);
+    }
+    eq_right_len[space] = n;
+}
+
+// 240 constants: a long sum that still parses (479 tokens).
+constexpr int SUM_TERMS = 240;
+
+// With 20 digits every 3e-300 takes 26 characters and the line passes what
+// read takes back; with the fewest exact digits it is 6, and the line fits.
+TEST_F(round_trip_test, ALineTooLongWithTwentyDigitsIsWrittenWithTheFewestExactOnes) {
+    std::vector<double> values(SUM_TERMS, 3e-300);
+    values[7] = 0.1;
+    values[100] = 1.0 / 3.0;
+    store_sum(0, values);
+    token right[MAX_EXPR_TOKENS];
+    block_move(right, eq_right[0], eq_right_len[0]);
+    const int right_len = eq_right_len[0];
+    save_and_read(file);
+    ASSERT_EQ(eq_right_len[0], right_len);
+    EXPECT_TRUE(same_tokens(right, eq_right[0], right_len));
+}
+
+// Seventeen digits and an exponent each: too long for read either way. The
+// save is refused with a message and writes no file, for read would stop at
+// that line and lose every equation after it.
+TEST_F(round_trip_test, AnEquationTooLongToReadBackIsNotSaved) {
+    store_sum(2, std::vector<double>(SUM_TERMS, -1.2345678901234567e-300));
+    std::vector<char> name(file.begin(), file.end());
+    name.push_back('\0');
+    unlink(file.c_str());
+    int saved = -1;
+    const std::string said = capture_output([&] { saved = save_cmd(name.data()); });
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(said, "Equation #3 is too long to write to a file.\n");
+    EXPECT_NE(access(file.c_str(), F_OK), 0);
+}
+
+// A side of 499 tokens is stored fine but is more than the parser takes
+// back, however short its line: refused the same way.
+TEST_F(round_trip_test, ASideTheParserWouldCutShortIsNotSaved) {
+    store_sum(0, std::vector<double>(MAX_EXPR_TOKENS / 2, 3.0));
+    std::vector<char> name(file.begin(), file.end());
+    name.push_back('\0');
+    unlink(file.c_str());
+    int saved = -1;
+    const std::string said = capture_output([&] { saved = save_cmd(name.data()); });
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(said, "Equation #1 is too long to write to a file.\n");
+    EXPECT_NE(access(file.c_str(), F_OK), 0);
+}
+
 }  // namespace
