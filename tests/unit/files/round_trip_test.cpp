@@ -141,33 +141,35 @@ TEST_F(round_trip_test, ALineTooLongWithTwentyDigitsIsWrittenWithTheFewestExactO
     EXPECT_TRUE(same_tokens(right, eq_right[0], right_len));
 }
 
-// Seventeen digits and an exponent each: too long for read either way. The
-// save is refused with a message and writes no file, for read would stop at
-// that line and lose every equation after it.
-TEST_F(round_trip_test, AnEquationTooLongToReadBackIsNotSaved) {
-    store_sum(2, std::vector<double>(SUM_TERMS, -1.2345678901234567e-300));
+// Equations read could not take back whole: a line too long for its buffer
+// even with the fewest exact digits (seventeen digits and an exponent each),
+// and a side of 499 tokens, more than the parser takes however short its
+// line. The save is refused with a message and writes no file, for read
+// would stop at that line and lose every equation after it.
+TEST_F(round_trip_test, AnEquationReadCouldNotTakeBackIsNotSaved) {
+    struct row {
+        int space;
+        std::vector<double> terms;
+        const char* said;
+    };
+    const row rows[] = {
+        {2, std::vector<double>(SUM_TERMS, -1.2345678901234567e-300),
+         "Equation #3 is too long to write to a file.\n"},
+        {0, std::vector<double>(MAX_EXPR_TOKENS / 2, 3.0),
+         "Equation #1 is too long to write to a file.\n"},
+    };
     std::vector<char> name(file.begin(), file.end());
     name.push_back('\0');
-    unlink(file.c_str());
-    int saved = -1;
-    const std::string said = capture_output([&] { saved = save_cmd(name.data()); });
-    EXPECT_EQ(saved, 0);
-    EXPECT_EQ(said, "Equation #3 is too long to write to a file.\n");
-    EXPECT_NE(access(file.c_str(), F_OK), 0);
-}
-
-// A side of 499 tokens is stored fine but is more than the parser takes
-// back, however short its line: refused the same way.
-TEST_F(round_trip_test, ASideTheParserWouldCutShortIsNotSaved) {
-    store_sum(0, std::vector<double>(MAX_EXPR_TOKENS / 2, 3.0));
-    std::vector<char> name(file.begin(), file.end());
-    name.push_back('\0');
-    unlink(file.c_str());
-    int saved = -1;
-    const std::string said = capture_output([&] { saved = save_cmd(name.data()); });
-    EXPECT_EQ(saved, 0);
-    EXPECT_EQ(said, "Equation #1 is too long to write to a file.\n");
-    EXPECT_NE(access(file.c_str(), F_OK), 0);
+    for (const row& r : rows) {
+        clear_all_spaces();
+        store_sum(r.space, r.terms);
+        unlink(file.c_str());
+        int saved = -1;
+        const std::string said = capture_output([&] { saved = save_cmd(name.data()); });
+        EXPECT_EQ(saved, 0) << r.said;
+        EXPECT_EQ(said, r.said);
+        EXPECT_NE(access(file.c_str(), F_OK), 0) << r.said;
+    }
 }
 
 }  // namespace
