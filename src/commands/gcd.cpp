@@ -70,26 +70,29 @@ double checked_divisor(double a, double b, double g) {
 // Powers of ten up to 10^22 are exact doubles, and whole numbers below 2^53
 // divide exactly under fmod.
 constexpr int MAX_DECIMAL_PLACES = 22;
-constexpr double EXACT_WHOLE_LIMIT = 9007199254740992.0;  // 2^53
 
-// x * 10^places as a whole number when it is one up to the rounding of the
-// typed decimal and of the scaling (two units in the last place), and small
-// enough to be exact.
-bool scaled_whole(double x, int places, double& whole) {
-    const double y = std::fabs(x) * std::pow(10.0, places);
-    whole = std::nearbyint(y);
-    if (whole >= EXACT_WHOLE_LIMIT) return false;
-    const double unit = std::nextafter(y, INFINITY) - y;
-    return std::fabs(y - whole) <= 2.0 * unit;
+// A short decimal has at most 14 significant digits, as many as the command
+// shows and takes for whole numbers. A longer one, such as 0.3333333333333333,
+// is taken the tolerant way (as 1/3, near enough): the exact divisor of the
+// decimal as typed (1e-16 there) is no answer anyone asked for.
+constexpr double SHORT_DECIMAL_LIMIT = 1e14;
+
+// |x| * scale (scale a power of ten) as a whole number when x is the double
+// of that many tenths, hundredths, ... exactly: dividing back must give x
+// itself, so a number that is only near such a decimal is not one.
+bool scaled_whole(double x, double scale, double& whole) {
+    whole = std::nearbyint(std::fabs(x) * scale);
+    return whole < SHORT_DECIMAL_LIMIT && whole / scale == std::fabs(x);
 }
 
 // The greatest common divisor of two short decimals worked out exactly, as
 // whole multiples of the same power of ten: false for numbers that are no
 // short decimals (too many digits, or no multiple of a power of ten at all).
 bool exact_decimal_gcd(double a, double b, double& divisor, int& steps) {
-    for (int places = 0; places <= MAX_DECIMAL_PLACES; places++) {
+    double scale = 1.0;
+    for (int places = 0; places <= MAX_DECIMAL_PLACES; places++, scale *= 10.0) {
         double large, small;
-        if (!scaled_whole(a, places, large) || !scaled_whole(b, places, small)) continue;
+        if (!scaled_whole(a, scale, large) || !scaled_whole(b, scale, small)) continue;
         if (large < small) std::swap(large, small);
         if (small == 0.0) return false;
         for (steps = 1;; steps++) {
@@ -98,7 +101,7 @@ bool exact_decimal_gcd(double a, double b, double& divisor, int& steps) {
             large = small;
             small = r;
         }
-        divisor = small / std::pow(10.0, places);
+        divisor = small / scale;
         return true;
     }
     return false;

@@ -128,4 +128,27 @@ TEST_F(GcdCommandTest, ShortDecimalsWithLargeCofactorsNeverGetAWrongDivisor) {
               "Least Common Multiple (LCM) = 9821279.44\n");
 }
 
+// Decimals of more than 14 significant digits (1/7, 2/7 and 1/3 as a double
+// prints them) are taken the tolerant way, as the fractions they stand for;
+// their exact divisor as typed (1e-16) is no answer. At 16 digits the exact
+// check once took 1428571428571428.5 for a whole number and printed 1e-16.
+TEST_F(GcdCommandTest, LongDecimalsAreTakenAsTheFractionsTheyStandFor) {
+    const struct {
+        const char* args;
+        const char* said;
+    } rows[] = {
+        {"0.14285714285714285 0.2857142857142857",
+         "GCD = 0.14285714285714 (number of Euclidean algorithm iterations = 1)\n"
+         "Least Common Multiple (LCM) = 0.28571428571429\n"},
+        {"0.3333333333333333 0.5",
+         "Corrected GCD = 0.16666666666667 (number of Euclidean algorithm iterations = 2)\n"
+         "Least Common Multiple (LCM) = 1\n"},
+    };
+    for (const auto& row : rows) {
+        char args[200];
+        snprintf(args, sizeof args, "%s", row.args);
+        EXPECT_EQ(capture_output([&] { gcd_command(args); }), row.said) << row.args;
+    }
+}
+
 }  // namespace
