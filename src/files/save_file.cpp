@@ -14,10 +14,10 @@
 
 namespace {
 
-// The new file being written beside its final name. Until commit() has
-// renamed it into place, leaving the scope removes it and puts the output
-// stream back, so an abort half-way leaves neither a stray file nor a stale
-// out_file behind.
+// The new file being written beside its final name. Until it has been
+// renamed into place, leaving the scope removes it and turns high_precision
+// off again, so an abort half-way leaves neither a stray file nor the saving
+// format behind.
 struct new_file {
     char path[ARG_BUFFER_SIZE + 16];
     FILE* f = nullptr;
@@ -46,7 +46,6 @@ struct new_file {
         return !bad && !close_failed;
     }
     ~new_file() {
-        if (out_file == f && f != nullptr) out_file = stdout;
         high_precision = false;
         if (f != nullptr) fclose(f);
         if (!placed && path[0] != '\0') unlink(path);

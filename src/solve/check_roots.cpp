@@ -64,6 +64,12 @@ bool real_odd_root(cvalue base, cvalue exponent, cvalue& out) {
     return true;
 }
 
+// Whether part is below the engine's epsilon against other: what folding
+// cancels, so what is left of it here is rounding.
+bool is_negligible(double part, double other) {
+    return std::fabs(part) <= std::fabs(other) * epsilon;
+}
+
 // z^n by repeated squaring: exact wherever the products are, so that the
 // square of an imaginary root is real, as in the engine, and not real plus
 // the rounding error of a logarithm in its imaginary part.
@@ -86,7 +92,7 @@ constexpr double MAX_SQUARED_EXPONENT = 1e6;
 // folding would have cancelled that part: otherwise the branch cut along the
 // negative axis would hang on a rounding error.
 outcome power_value(cvalue base, cvalue exponent, cvalue& out) {
-    if (std::fabs(base.imag()) <= std::fabs(base.real()) * epsilon) base = base.real();
+    if (is_negligible(base.imag(), base.real())) base = base.real();
     if (base == 0.0) {
         if (exponent == 0.0) {
             out = 1.0;
@@ -285,8 +291,8 @@ bool same_value(cvalue a, cvalue b) {
 // calculate shows a result. A part below epsilon against the other is the
 // rounding of a principal power and is left out, as folding would cancel it.
 void put_value(cvalue value) {
-    if (std::fabs(value.real()) <= std::fabs(value.imag()) * epsilon) value.real(0.0);
-    if (std::fabs(value.imag()) <= std::fabs(value.real()) * epsilon) value.imag(0.0);
+    if (is_negligible(value.real(), value.imag())) value.real(0.0);
+    if (is_negligible(value.imag(), value.real())) value.imag(0.0);
     term_builder b{work_b, 0};
     const bool both = value.real() != 0.0 && value.imag() != 0.0;
     if (value.imag() != 0.0) {
